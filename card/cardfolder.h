@@ -1,0 +1,30 @@
+#pragma once
+
+#include "codepage.h"
+#include "folderentry.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace card {
+
+// The root folder of a card, read once, in the directory's own order.
+class CardFolder
+{
+public:
+    virtual ~CardFolder() = default;
+
+    // Every entry but "." and ".."; none when the folder cannot be read.
+    virtual std::vector<FolderEntry> entries() = 0;
+    // False for folders and for hidden or system files.
+    virtual bool isPlainFile(const FolderEntry &entry) = 0;
+    // The code page the short names are stored in.
+    virtual CodePage codePage() const = 0;
+};
+
+// The folder at the card root, for example "/media/anna/CARD/". A root that is missing or
+// cannot be read gives a folder without entries.
+std::unique_ptr<CardFolder> openCardFolder(const std::string &cardRoot);
+
+} // namespace card

@@ -1,0 +1,122 @@
+#include "cardfolder.h"
+
+#include "filedescriptor.h"
+#include "mountcodepage.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace card {
+
+namespace {
+
+bool isDotEntry(const std::string &name)
+{
+    return name == "." || name == "..";
+}
+
+// Reads the folder through the kernel's FAT driver where it can: one pass that yields every
+// entry's short and long name in on-disk order, and the FAT attributes for hidden and system.
+// Elsewhere the folder is read as the system lists it, and a name is its own short form.
+class LinuxCardFolder final : public CardFolder
+{
+public:
+    explicit LinuxCardFolder(const std::string &cardRoot)
+        : m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        struct stat status {};
+        if (m_folder.isOpen() && ::fstat(m_folder.get(), &status) == 0) {
+            std::ifstream mountInfo("/proc/self/mountinfo");
+            m_codePage = mountCodePage(mountInfo, major(status.st_dev), minor(status.st_dev));
+        }
+    }
+
+    std::vector<FolderEntry> entries() override
+    {
+        std::vector<FolderEntry> entries;
+        if (!m_folder.isOpen())
+            return entries;
+        m_fatAttributes = readFatDirectory(entries);
+        if (!m_fatAttributes)
+            readPlainDirectory(entries);
+        return entries;
+    }
+
+    bool isPlainFile(const FolderEntry &entry) override
+    {
+        if (m_fatAttributes) {
+            if (auto attributes = fatAttributes(entry.name))
+                return (*attributes & (ATTR_HIDDEN | ATTR_SYS | ATTR_VOLUME | ATTR_DIR)) == 0;
+        } else if (entry.name.starts_with('.')) {
+            return false;
+        }
+        struct stat status {};
+        return ::fstatat(m_folder.get(), entry.name.c_str(), &status, 0) != 0 || !S_ISDIR(status.st_mode);
+    }
+
+    CodePage codePage() const override { return m_codePage; }
+
+private:
+    // False when the file system refuses the FAT way of reading.
+    bool readFatDirectory(std::vector<FolderEntry> &entries)
+    {
+        struct __fat_dirent names[2];
+        int result = ::ioctl(m_folder.get(), VFAT_IOCTL_READDIR_BOTH, names);
+        if (result < 0)
+            return false;
+        for (; result > 0; result = ::ioctl(m_folder.get(), VFAT_IOCTL_READDIR_BOTH, names)) {
+            std::string shortName(names[0].d_name, names[0].d_reclen);
+            if (isDotEntry(shortName))
+                continue;
+            std::string name = names[1].d_reclen > 0 ? std::string(names[1].d_name, names[1].d_reclen) : shortName;
+            // The kernel converted the short name to the mount's character set; the player
+            // compares the directory's own bytes, so it goes back into the volume's code page.
+            entries.push_back({std::move(name), m_codePage.toCard(shortName).value_or(std::string())});
+        }
+        return true;
+    }
+
+    void readPlainDirectory(std::vector<FolderEntry> &entries)
+    {
+        DIR *directory = ::fdopendir(::dup(m_folder.get()));
+        if (!directory)
+            return;
+        ::rewinddir(directory);
+        while (const dirent *entry = ::readdir(directory)) {
+            std::string name(entry->d_name);
+            if (!isDotEntry(name))
+                entries.push_back({name, name});
+        }
+        ::closedir(directory);
+    }
+
+    std::optional<__u32> fatAttributes(const std::string &name) const
+    {
+        const FileDescriptor file(
+            ::openat(m_folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        __u32 attributes = 0;
+        if (!file.isOpen() || ::ioctl(file.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
+            return std::nullopt;
+        return attributes;
+    }
+
+    FileDescriptor m_folder;
+    CodePage m_codePage;
+    bool m_fatAttributes = false;
+};
+
+} // namespace
+
+std::unique_ptr<CardFolder> openCardFolder(const std::string &cardRoot)
+{
+    return std::make_unique<LinuxCardFolder>(cardRoot);
+}
+
+} // namespace card

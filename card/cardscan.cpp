@@ -1,0 +1,55 @@
+#include "cardscan.h"
+
+#include "cardfolder.h"
+#include "core/tracklist.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace card {
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool endsWithIgnoringCase(std::string_view name, std::string_view suffix)
+{
+    return name.size() >= suffix.size()
+        && std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+}
+
+// A pattern "*.ext" matches the way the card's file system matches it: on the long or the
+// short name, letters regardless of case.
+bool matches(const FolderEntry &entry, std::string_view extension)
+{
+    return endsWithIgnoringCase(entry.name, extension) || endsWithIgnoringCase(entry.shortName, extension);
+}
+
+} // namespace
+
+void scanCard(CardFolder &folder, core::TrackList &rows)
+{
+    rows.clear();
+
+    const std::vector<FolderEntry> entries = folder.entries();
+    const auto AddCardFile = [&rows](const FolderEntry &entry) { rows.append(entry.shortName); };
+
+    for (const FolderEntry &entry : entries) {
+        if (matches(entry, ".mp3") && folder.isPlainFile(entry))
+            AddCardFile(entry);
+    }
+    for (const FolderEntry &entry : entries) {
+        if (matches(entry, ".bat") && !entry.name.starts_with('$') && folder.isPlainFile(entry))
+            AddCardFile(entry);
+    }
+
+    const int count = rows.count();
+    for (int row = 0; row < count; ++row)
+        rows.setChecked(row, true);
+}
+
+} // namespace card

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace card {
+
+// How a volume's file names travel: the kernel hands them over in one character set, the card
+// stores them in another. A volume without a code page of its own stores what the system hands over.
+class CodePage
+{
+public:
+    // Names are stored as they are handed over (UTF-8 on this system).
+    CodePage() = default;
+    // Charset names as iconv knows them, for example "CP850" and "UTF-8".
+    CodePage(std::string cardCharset, std::string systemCharset);
+
+    // The card's bytes of a name the system handed over; nothing when the card cannot store it.
+    std::optional<std::string> toCard(std::string_view systemName) const;
+    // A name in the card's bytes, as UTF-8 text for the screen.
+    std::string toUtf8(std::string_view cardName) const;
+
+    const std::string &cardCharset() const { return m_cardCharset; }
+
+private:
+    std::string m_cardCharset;
+    std::string m_systemCharset;
+};
+
+} // namespace card

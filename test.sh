@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once normally (with the tests that boot
+# a kernel of their own to reach a real FAT driver), once under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+
+# The card tests boot user-mode Linux with its FAT driver and check the images with mtools and
+# fsck.fat; the window tests run offscreen and under a virtual X server.
+install_missing "${build_packages[@]}" \
+    user-mode-linux busybox-static mtools dosfstools \
+    xvfb xauth
+
+build_preset default
+ctest --preset default
+
+build_preset asan
+ctest --preset asan
