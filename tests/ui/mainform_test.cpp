@@ -1,0 +1,555 @@
+#include "tmpfsmount.h"
+#include "modaldialogs.h"
+
+#include "ui/applicationtitle.h"
+#include "ui/errorbox.h"
+#include "ui/main.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray playlistOf(const QStringList &names)
+{
+    QByteArray file("MP3LIST V1.0 \r\n\x1a", 16);
+    file.append(112, '\0');
+    for (const QString &name : names) {
+        QByteArray record = name.toLatin1().left(16);
+        record.append(16 - record.size(), '\0');
+        file.append(record);
+    }
+    return file;
+}
+
+void createFile(const QString &path, const QByteArray &content = "mp3")
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(content);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Presses the dialog's accept button: with an existing file it asks before replacing it.
+void accept(QFileDialog *dialog)
+{
+    static_cast<QDialog *>(dialog)->accept();
+}
+
+// What a file dialog showed when it opened.
+struct FileDialogSeen
+{
+    QString folder;
+    QString name;
+    QString replaceQuestion;
+};
+
+} // namespace
+
+class MainFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void windowIsFixedWithACloseBoxAlone();
+    void tabWalksTheControlsInOrder();
+    void returnAndEscapeClickNoButton();
+    void exitAndCloseBoxEndTheProgram();
+
+    void scanListsTheShownVolume();
+    void moveButtonsFollowTheSelection();
+    void spaceAndClickTickAndUntick();
+
+    void writeUnderTheDefaultNameThenTheLastPath();
+    void aTypedNameGetsTheDefaultSuffix();
+    void cancelWritesNothing();
+    void replacingAFileIsAskedFirst();
+    void dialogOpensOnTheVolumeShownNow();
+
+    void errorBoxText_data();
+    void errorBoxText();
+    void aFailedWriteShowsTheErrorBox();
+    void applicationTitleRule_data();
+    void applicationTitleRule();
+
+    void selectorFollowsMountsAndUnmounts();
+
+private:
+    template<typename Widget>
+    Widget *control(const char *name) const
+    {
+        return m_form->findChild<Widget *>(QString::fromLatin1(name));
+    }
+    QListWidget *list() const { return control<QListWidget>("CheckListBox"); }
+    QComboBox *selector() const { return control<QComboBox>("DriveComboBox"); }
+    void click(const char *button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+
+    // Waits until the selector lists the volume, then shows it.
+    bool showVolume(const QString &rootPath);
+    // "[x] NAME" for every row, and the selected row's index.
+    QStringList rows() const;
+    // Runs the write button with a dialog answered by `answer`, and returns what the dialog showed.
+    FileDialogSeen writeThroughDialog(const std::function<void(QFileDialog *)> &answer, bool replace = false);
+
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void MainFormTest::init()
+{
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void MainFormTest::cleanup()
+{
+    m_form.reset();
+}
+
+bool MainFormTest::showVolume(const QString &rootPath)
+{
+    if (!QTest::qWaitFor([&] { return selector()->findData(rootPath) >= 0; }))
+        return false;
+    selector()->setCurrentIndex(selector()->findData(rootPath));
+    return true;
+}
+
+QStringList MainFormTest::rows() const
+{
+    QStringList shown;
+    for (int row = 0; row < list()->count(); ++row) {
+        const QListWidgetItem *item = list()->item(row);
+        shown << (item->checkState() == Qt::Checked ? u"[x] "_s : u"[ ] "_s) + item->text();
+    }
+    return shown;
+}
+
+FileDialogSeen MainFormTest::writeThroughDialog(const std::function<void(QFileDialog *)> &answer, bool replace)
+{
+    FileDialogSeen seen;
+    whenModalDialogOpens([&](QWidget *opened) {
+        auto *dialog = qobject_cast<QFileDialog *>(opened);
+        if (!dialog) {
+            opened->close();
+            return;
+        }
+        seen.folder = dialog->directory().absolutePath();
+        seen.name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+        if (replace) {
+            whenModalDialogOpens([&](QWidget *question) {
+                if (auto *box = qobject_cast<QMessageBox *>(question)) {
+                    seen.replaceQuestion = box->text();
+                    box->button(QMessageBox::Yes)->click();
+                } else {
+                    question->close();
+                }
+            });
+        }
+        answer(dialog);
+    });
+    click("BtnWrite");
+    return seen;
+}
+
+void MainFormTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Label1") << u"Label1"_s << QRect(256, 16, 177, 17) << u"Pfad zur CF-Card"_s;
+    QTest::newRow("Bevel1") << u"Bevel1"_s << QRect(248, 8, 193, 209) << QString();
+    QTest::newRow("DriveComboBox") << u"DriveComboBox"_s << QRect(256, 32, 177, 19) << QString();
+    QTest::newRow("CheckListBox") << u"CheckListBox"_s << QRect(16, 16, 177, 193) << QString();
+    QTest::newRow("BtnRead") << u"BtnRead"_s << QRect(256, 72, 177, 25) << u"CF-Card durchsuchen"_s;
+    QTest::newRow("BtnExit") << u"BtnExit"_s << QRect(256, 184, 177, 25) << u"Programm beenden"_s;
+    QTest::newRow("BtnWrite") << u"BtnWrite"_s << QRect(256, 112, 177, 25) << u"Playliste auf Karte schreiben"_s;
+    QTest::newRow("BtnUp") << u"BtnUp"_s << QRect(208, 72, 25, 25) << u"U"_s;
+    QTest::newRow("BtnDown") << u"BtnDown"_s << QRect(208, 112, 25, 25) << u"D"_s;
+}
+
+void MainFormTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    QWidget *widget = m_form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(widget->isVisible());
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    if (auto *bevel = qobject_cast<QFrame *>(widget); bevel && name == u"Bevel1")
+        QCOMPARE(bevel->frameStyle(), QFrame::Box | QFrame::Sunken);
+    QCOMPARE(widget->font().family(), u"MS Sans Serif"_s);
+    QCOMPARE(widget->font().pixelSize(), 11);
+}
+
+void MainFormTest::windowIsFixedWithACloseBoxAlone()
+{
+    QCOMPARE(m_form->windowTitle(), u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
+    QCOMPARE(m_form->size(), QSize(462, 225));
+    QCOMPARE(m_form->minimumSize(), QSize(462, 225));
+    QCOMPARE(m_form->maximumSize(), QSize(462, 225));
+    const Qt::WindowFlags flags = m_form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(list()->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(selector()->isEditable(), false);
+}
+
+void MainFormTest::tabWalksTheControlsInOrder()
+{
+    const QStringList expected = {u"DriveComboBox"_s, u"CheckListBox"_s, u"BtnRead"_s, u"BtnExit"_s,
+                                  u"BtnWrite"_s,      u"BtnUp"_s,        u"BtnDown"_s, u"DriveComboBox"_s};
+    selector()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), selector());
+    QStringList walked = {QApplication::focusWidget()->objectName()};
+    for (int step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, expected);
+    for (const QPushButton *button : m_form->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(!button->text().contains(u'&'), qPrintable(button->text()));
+}
+
+void MainFormTest::returnAndEscapeClickNoButton()
+{
+    QSignalSpy clicks[] = {{control<QPushButton>("BtnRead"), &QPushButton::clicked},
+                           {control<QPushButton>("BtnWrite"), &QPushButton::clicked},
+                           {control<QPushButton>("BtnExit"), &QPushButton::clicked}};
+    for (QWidget *widget : {static_cast<QWidget *>(list()), static_cast<QWidget *>(selector())}) {
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Return);
+        QTest::keyClick(widget, Qt::Key_Escape);
+    }
+    for (const QSignalSpy &spy : clicks)
+        QCOMPARE(spy.count(), 0);
+    QVERIFY(m_form->isVisible());
+}
+
+void MainFormTest::exitAndCloseBoxEndTheProgram()
+{
+    // The program ends with its last window; nothing is asked first.
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    click("BtnExit");
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // The close box sends the same close request.
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(m_form->windowHandle()->close());
+    QVERIFY(!m_form->isVisible());
+}
+
+void MainFormTest::scanListsTheShownVolume()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    const QString root = card.rootPath();
+    for (const QString &name : {u"b.mp3"_s, u"play.bat"_s, u"A.MP3"_s, u"$sys.bat"_s, u".hidden.mp3"_s, u"notes.txt"_s})
+        createFile(root + u'/' + name);
+    QVERIFY(QDir(root).mkdir(u"folder.mp3"_s));
+    createFile(root + u"/folder.mp3/inner.mp3"_s);
+
+    // The folder's own order, as the system lists it, is the order of the rows.
+    QStringList tracks, batches;
+    for (QDirIterator it(root, QDir::Files); it.hasNext();) {
+        const QString name = it.nextFileInfo().fileName();
+        if (name.endsWith(u".mp3"_s, Qt::CaseInsensitive) && !name.startsWith(u'.'))
+            tracks << u"[x] "_s + name;
+        else if (name == u"play.bat")
+            batches << u"[x] "_s + name;
+    }
+
+    QVERIFY(showVolume(root));
+    list()->addItem(u"left over"_s);
+    click("BtnRead");
+    QCOMPARE(rows(), tracks + batches);
+    QCOMPARE(list()->selectedItems().size(), 0);
+
+    click("BtnRead");
+    QCOMPARE(rows(), tracks + batches);
+}
+
+void MainFormTest::moveButtonsFollowTheSelection()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    for (const QString &name : {u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s})
+        createFile(card.rootPath() + u'/' + name);
+    QVERIFY(showVolume(card.rootPath()));
+    click("BtnRead");
+    const QStringList scanned = rows();
+    QCOMPARE(scanned.size(), 3);
+
+    // Nothing moves without a selection.
+    click("BtnUp");
+    click("BtnDown");
+    QCOMPARE(rows(), scanned);
+
+    // The bottom row, unticked, walks to the top and stops there, keeping its mark.
+    list()->item(2)->setCheckState(Qt::Unchecked);
+    list()->setCurrentRow(2);
+    click("BtnDown");
+    QCOMPARE(list()->currentRow(), 2);
+    click("BtnUp");
+    QCOMPARE(list()->currentRow(), 1);
+    click("BtnUp");
+    click("BtnUp");
+    QCOMPARE(list()->currentRow(), 0);
+    QStringList expected = {QString(scanned[2]).replace(u"[x]"_s, u"[ ]"_s), scanned[0], scanned[1]};
+    QCOMPARE(rows(), expected);
+
+    click("BtnDown");
+    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(rows(), (QStringList{expected[1], expected[0], expected[2]}));
+}
+
+void MainFormTest::spaceAndClickTickAndUntick()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    createFile(card.rootPath() + u"/A.MP3"_s);
+    QVERIFY(showVolume(card.rootPath()));
+    click("BtnRead");
+    QListWidgetItem *row = list()->item(0);
+    QCOMPARE(row->checkState(), Qt::Checked);
+
+    list()->setFocus();
+    list()->setCurrentRow(0);
+    QTest::keyClick(list(), Qt::Key_Space);
+    QCOMPARE(row->checkState(), Qt::Unchecked);
+    QTest::keyClick(list(), Qt::Key_Space);
+    QCOMPARE(row->checkState(), Qt::Checked);
+
+    QStyleOptionViewItem option;
+    option.initFrom(list());
+    option.rect = list()->visualItemRect(row);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(row->checkState(), Qt::Unchecked);
+}
+
+void MainFormTest::writeUnderTheDefaultNameThenTheLastPath()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    createFile(card.rootPath() + u"/ONE.MP3"_s);
+    createFile(card.rootPath() + u"/TWO.MP3"_s);
+    QVERIFY(showVolume(card.rootPath()));
+    click("BtnRead");
+    list()->item(0)->setCheckState(Qt::Unchecked);
+    const QString written = list()->item(1)->text();
+
+    const FileDialogSeen first = writeThroughDialog([](QFileDialog *dialog) { accept(dialog); });
+    QCOMPARE(first.folder, card.rootPath());
+    QCOMPARE(first.name, u"PLAYLIST.DAT"_s);
+    const QString playlist = card.rootPath() + u"/PLAYLIST.DAT"_s;
+    QCOMPARE(contentOf(playlist), playlistOf({written}));
+
+    // The next time the dialog starts from the file chosen last, wherever the selector points.
+    selector()->setCurrentIndex(-1);
+    const FileDialogSeen second = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(second.folder, card.rootPath());
+    QCOMPARE(second.name, u"PLAYLIST.DAT"_s);
+}
+
+void MainFormTest::aTypedNameGetsTheDefaultSuffix()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    QVERIFY(showVolume(card.rootPath()));
+
+    writeThroughDialog([](QFileDialog *dialog) {
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"LISTE"_s);
+        accept(dialog);
+    });
+    QCOMPARE(contentOf(card.rootPath() + u"/LISTE.DAT"_s), playlistOf({}));
+}
+
+void MainFormTest::cancelWritesNothing()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    QVERIFY(showVolume(card.rootPath()));
+
+    writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(QDir(card.rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void MainFormTest::replacingAFileIsAskedFirst()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    const QString playlist = card.rootPath() + u"/PLAYLIST.DAT"_s;
+    createFile(playlist, QByteArray(3000, 'x'));
+    QVERIFY(showVolume(card.rootPath()));
+
+    const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { accept(dialog); }, true);
+    QVERIFY2(seen.replaceQuestion.contains(u"PLAYLIST.DAT already exists"_s), qPrintable(seen.replaceQuestion));
+    QCOMPARE(contentOf(playlist), playlistOf({}));
+}
+
+void MainFormTest::dialogOpensOnTheVolumeShownNow()
+{
+    TmpfsMount scanned, shownNow;
+    QVERIFY2(scanned.isMounted() && shownNow.isMounted(), qPrintable(scanned.error()));
+    QVERIFY(showVolume(scanned.rootPath()));
+    click("BtnRead");
+    QVERIFY(showVolume(shownNow.rootPath()));
+
+    const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(seen.folder, shownNow.rootPath());
+}
+
+void MainFormTest::errorBoxText_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("ends in a letter") << u"Stream-Write-Fehler"_s << u"Stream-Write-Fehler."_s;
+    QTest::newRow("ends in a full stop") << u"Schon fertig."_s << u"Schon fertig."_s;
+    QTest::newRow("ends in a bracket") << u"Fehler (E:)"_s << u"Fehler (E:)"_s;
+    QTest::newRow("ends in a space") << u"Fehler "_s << u"Fehler "_s;
+    QTest::newRow("ends in a digit") << u"Fehler 5"_s << u"Fehler 5."_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void MainFormTest::errorBoxText()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, shown);
+
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    whenModalDialogOpens([&](QWidget *opened) {
+        auto *box = qobject_cast<QMessageBox *>(opened);
+        if (box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+        }
+        opened->close();
+    });
+    showErrorBox(m_form.get(), failure);
+
+    QCOMPARE(text, shown);
+    QCOMPARE(title, u"window_tests"_s);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::Ok);
+}
+
+void MainFormTest::aFailedWriteShowsTheErrorBox()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    createFile(card.rootPath() + u"/A.MP3"_s);
+    const QString playlist = card.rootPath() + u"/PLAYLIST.DAT"_s;
+    createFile(playlist, "read-only");
+    QVERIFY(QFile::setPermissions(playlist, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(showVolume(card.rootPath()));
+    click("BtnRead");
+    const QStringList before = rows();
+
+    QString boxText;
+    whenModalDialogOpens([&](QWidget *dialog) {
+        whenModalDialogOpens([&](QWidget *question) {
+            if (auto *box = qobject_cast<QMessageBox *>(question))
+                box->button(QMessageBox::Yes)->click();
+            whenModalDialogOpens([&](QWidget *error) {
+                if (auto *box = qobject_cast<QMessageBox *>(error))
+                    boxText = box->text();
+                error->close();
+            });
+        });
+        accept(static_cast<QFileDialog *>(dialog));
+    });
+    click("BtnWrite");
+
+    QCOMPARE(boxText, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
+    QCOMPARE(contentOf(playlist), QByteArray("read-only"));
+    QCOMPARE(rows(), before);
+    QVERIFY(m_form->isVisible());
+}
+
+void MainFormTest::applicationTitleRule_data()
+{
+    QTest::addColumn<QString>("startedAs");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("plain") << u"vt-playlist"_s << u"vt-playlist"_s;
+    QTest::newRow("with a folder") << u"/usr/bin/vt-playlist"_s << u"vt-playlist"_s;
+    QTest::newRow("mixed case") << u"./VT-PlayList"_s << u"Vt-playlist"_s;
+    QTest::newRow("dots") << u"/opt/Vt.Playlist.bin"_s << u"Vt"_s;
+}
+
+void MainFormTest::applicationTitleRule()
+{
+    QFETCH(QString, startedAs);
+    QFETCH(QString, title);
+    QCOMPARE(applicationTitle(startedAs), title);
+}
+
+void MainFormTest::selectorFollowsMountsAndUnmounts()
+{
+    const QString before = selector()->currentText();
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+
+    // Mounted after the window started: it appears, and what was shown stays shown.
+    QTRY_VERIFY(selector()->findData(card.rootPath()) >= 0);
+    QCOMPARE(selector()->currentText(), before);
+
+    selector()->setCurrentIndex(selector()->findData(card.rootPath()));
+    card.unmount();
+    QTRY_COMPARE(selector()->findData(card.rootPath()), -1);
+    QCOMPARE(selector()->currentIndex(), -1);
+
+    // Nothing shown: a scan finds nothing.
+    list()->addItem(u"left over"_s);
+    click("BtnRead");
+    QCOMPARE(list()->count(), 0);
+}
+
+QTEST_MAIN(MainFormTest)
+#include "mainform_test.moc"

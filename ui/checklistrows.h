@@ -1,0 +1,32 @@
+#pragma once
+
+#include "card/codepage.h"
+#include "core/tracklist.h"
+
+class QListWidget;
+
+// The track list as it lives in the window's list: every row keeps the card's bytes of its name
+// and shows them decoded from the card's code page. This is the one place where the card's bytes
+// and the screen's text meet.
+class CheckListRows final : public core::TrackList
+{
+public:
+    explicit CheckListRows(QListWidget *list);
+
+    // The code page that the names of the rows appended from now on are stored in.
+    void setCodePage(const card::CodePage &codePage) { m_codePage = codePage; }
+
+    void clear() override;
+    void append(const std::string &name) override;
+    int count() const override;
+    std::string name(int row) const override;
+    void setName(int row, const std::string &name) override;
+    bool isChecked(int row) const override;
+    void setChecked(int row, bool checked) override;
+    int selectedRow() const override;
+    void setSelectedRow(int row) override;
+
+private:
+    QListWidget *m_list;
+    card::CodePage m_codePage;
+};

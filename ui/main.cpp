@@ -1,0 +1,147 @@
+#include "main.h"
+
+#include "driveselector.h"
+#include "errorbox.h"
+
+#include "card/cardfolder.h"
+#include "card/cardscan.h"
+#include "card/playlistwriter.h"
+#include "core/trackmoves.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename Widget>
+Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , DriveComboBox(named(new DriveSelector(this), u"DriveComboBox"_s))
+    , Label1(named(new QLabel(u"Pfad zur CF-Card"_s, this), u"Label1"_s))
+    , CheckListBox(named(new QListWidget(this), u"CheckListBox"_s))
+    , BtnRead(named(new QPushButton(u"CF-Card durchsuchen"_s, this), u"BtnRead"_s))
+    , BtnExit(named(new QPushButton(u"Programm beenden"_s, this), u"BtnExit"_s))
+    , BtnWrite(named(new QPushButton(u"Playliste auf Karte schreiben"_s, this), u"BtnWrite"_s))
+    , BtnUp(named(new QPushButton(u"U"_s, this), u"BtnUp"_s))
+    , BtnDown(named(new QPushButton(u"D"_s, this), u"BtnDown"_s))
+    , Bevel1(named(new QFrame(this), u"Bevel1"_s))
+    , SaveCardDialog(named(new QFileDialog(this, u"Name der Playliste auf der Karte"_s), u"SaveCardDialog"_s))
+    , m_rows(CheckListBox)
+    , m_playlistFileName(u"PLAYLIST.DAT"_s)
+{
+    setObjectName(u"MainForm"_s);
+    setWindowTitle(u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
+    layOut();
+
+    CheckListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    CheckListBox->setUniformItemSizes(true);
+
+    SaveCardDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveCardDialog->setFileMode(QFileDialog::AnyFile);
+    SaveCardDialog->setDefaultSuffix(u"DAT"_s);
+    // Qt's own dialog, so the default suffix and the question before replacing a file behave
+    // the same on every desktop; Qt's translations make it speak the desktop's language.
+    SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
+    SaveCardDialog->setSizeGripEnabled(true);
+
+    connectHandler(BtnRead, &TMainForm::BtnReadClick);
+    connectHandler(BtnExit, &TMainForm::BtnExitClick);
+    connectHandler(BtnWrite, &TMainForm::BtnWriteClick);
+    connectHandler(BtnUp, &TMainForm::BtnUpClick);
+    connectHandler(BtnDown, &TMainForm::BtnDownClick);
+}
+
+void TMainForm::layOut()
+{
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setFixedSize(462, 225);
+
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(248, 8, 193, 209);
+    Label1->setGeometry(256, 16, 177, 17);
+    DriveComboBox->setGeometry(256, 32, 177, 19);
+    CheckListBox->setGeometry(16, 16, 177, 193);
+    BtnRead->setGeometry(256, 72, 177, 25);
+    BtnExit->setGeometry(256, 184, 177, 25);
+    BtnWrite->setGeometry(256, 112, 177, 25);
+    BtnUp->setGeometry(208, 72, 25, 25);
+    BtnDown->setGeometry(208, 112, 25, 25);
+    Bevel1->lower();
+
+    const QList<QWidget *> tabOrder = {DriveComboBox, CheckListBox, BtnRead, BtnExit, BtnWrite, BtnUp, BtnDown};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+}
+
+void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)())
+{
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+        try {
+            (this->*handler)();
+        } catch (const std::exception &failure) {
+            showErrorBox(this, QString::fromUtf8(failure.what()));
+        }
+    });
+}
+
+void TMainForm::BtnExitClick()
+{
+    close();
+}
+
+void TMainForm::BtnReadClick()
+{
+    CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
+    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
+    m_rows.setCodePage(folder->codePage());
+    card::scanCard(*folder, m_rows);
+}
+
+void TMainForm::BtnUpClick()
+{
+    core::moveSelectedUp(m_rows);
+}
+
+void TMainForm::BtnDownClick()
+{
+    core::moveSelectedDown(m_rows);
+}
+
+void TMainForm::BtnWriteClick()
+{
+    // The folder of the volume shown now, not the one last scanned: the user may have picked
+    // another card since.
+    SaveCardDialog->setDirectory(DriveComboBox->cardRoot());
+    SaveCardDialog->selectFile(m_playlistFileName);
+    if (SaveCardDialog->exec() != QDialog::Accepted)
+        return;
+
+    m_playlistFileName = SaveCardDialog->selectedFiles().value(0);
+    card::writePlaylist(QFile::encodeName(m_playlistFileName).toStdString(), m_rows);
+}
