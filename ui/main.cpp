@@ -43,7 +43,6 @@ TMainForm::TMainForm(QWidget *parent)
     , BtnUp(named(new QPushButton(u"U"_s, this), u"BtnUp"_s))
     , BtnDown(named(new QPushButton(u"D"_s, this), u"BtnDown"_s))
     , Bevel1(named(new QFrame(this), u"Bevel1"_s))
-    , SaveCardDialog(named(new QFileDialog(this, u"Name der Playliste auf der Karte"_s), u"SaveCardDialog"_s))
     , m_rows(CheckListBox)
     , m_playlistFileName(u"PLAYLIST.DAT"_s)
 {
@@ -53,14 +52,6 @@ TMainForm::TMainForm(QWidget *parent)
 
     CheckListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBox->setUniformItemSizes(true);
-
-    SaveCardDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveCardDialog->setFileMode(QFileDialog::AnyFile);
-    SaveCardDialog->setDefaultSuffix(u"DAT"_s);
-    // Qt's own dialog, so the default suffix and the question before replacing a file behave
-    // the same on every desktop; Qt's translations make it speak the desktop's language.
-    SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
-    SaveCardDialog->setSizeGripEnabled(true);
 
     connectHandler(BtnRead, &TMainForm::BtnReadClick);
     connectHandler(BtnExit, &TMainForm::BtnExitClick);
@@ -110,6 +101,22 @@ void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)()
     });
 }
 
+QFileDialog *TMainForm::saveCardDialog()
+{
+    // Made on first use: building a file dialog costs as much as the rest of the window.
+    if (SaveCardDialog)
+        return SaveCardDialog;
+    SaveCardDialog = named(new QFileDialog(this, u"Name der Playliste auf der Karte"_s), u"SaveCardDialog"_s);
+    SaveCardDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveCardDialog->setFileMode(QFileDialog::AnyFile);
+    SaveCardDialog->setDefaultSuffix(u"DAT"_s);
+    // Qt's own dialog, so the default suffix and the question before replacing a file behave
+    // the same on every desktop; Qt's translations make it speak the desktop's language.
+    SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
+    SaveCardDialog->setSizeGripEnabled(true);
+    return SaveCardDialog;
+}
+
 void TMainForm::BtnExitClick()
 {
     close();
@@ -137,11 +144,12 @@ void TMainForm::BtnWriteClick()
 {
     // The folder of the volume shown now, not the one last scanned: the user may have picked
     // another card since.
-    SaveCardDialog->setDirectory(DriveComboBox->cardRoot());
-    SaveCardDialog->selectFile(m_playlistFileName);
-    if (SaveCardDialog->exec() != QDialog::Accepted)
+    QFileDialog *dialog = saveCardDialog();
+    dialog->setDirectory(DriveComboBox->cardRoot());
+    dialog->selectFile(m_playlistFileName);
+    if (dialog->exec() != QDialog::Accepted)
         return;
 
-    m_playlistFileName = SaveCardDialog->selectedFiles().value(0);
+    m_playlistFileName = dialog->selectedFiles().value(0);
     card::writePlaylist(QFile::encodeName(m_playlistFileName).toStdString(), m_rows);
 }

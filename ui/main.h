@@ -33,6 +33,7 @@ private:
     // and never reaches Qt's event loop.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
     void layOut();
+    QFileDialog *saveCardDialog();
 
     DriveSelector *DriveComboBox;
     QLabel *Label1;
@@ -43,7 +44,7 @@ private:
     QPushButton *BtnUp;
     QPushButton *BtnDown;
     QFrame *Bevel1;
-    QFileDialog *SaveCardDialog;
+    QFileDialog *SaveCardDialog = nullptr;
     // The card root of the latest scan.
     std::string CardPath;
 

@@ -1,22 +1,12 @@
+#include "application.h"
 #include "main.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
-
-using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    application.setWindowIcon(QIcon(u":/icons/vt-playlist.svg"_s));
-
-    // Qt's own dialogs speak the desktop's language; the program's texts are German.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale::system(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&qtTexts);
+    prepareApplication(application);
 
     TMainForm MainForm;
     MainForm.show();

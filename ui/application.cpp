@@ -1,0 +1,19 @@
+#include "application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+void prepareApplication(QApplication &application)
+{
+    application.setWindowIcon(QIcon(u":/icons/vt-playlist.svg"_s));
+
+    // The program's own texts are German whatever the desktop's language.
+    auto *qtTexts = new QTranslator(&application);
+    if (qtTexts->load(QLocale::system(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtTexts);
+}
