@@ -4,6 +4,8 @@
 
 #include <QListWidget>
 
+#include <new>
+
 namespace {
 
 constexpr int cardNameRole = Qt::UserRole;
@@ -21,14 +23,17 @@ void CheckListRows::clear()
 
 void CheckListRows::append(const std::string &name)
 {
-    const int before = m_list->count();
-    auto *item = new QListWidgetItem(m_list);
-    if (m_list->count() != before + 1)
+    const int row = m_list->count();
+    QListWidgetItem *item = nullptr;
+    try {
+        item = new QListWidgetItem(m_list);
+    } catch (const std::bad_alloc &) {
         throw core::Failure(core::rowRefusedText);
+    }
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
     item->setSizeHint(QSize(0, rowHeight));
-    setName(before, name);
+    setName(row, name);
 }
 
 int CheckListRows::count() const
