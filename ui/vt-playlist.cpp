@@ -12,6 +12,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     application.setWindowIcon(QIcon(u":/icons/vt-playlist.svg"_s));
+    // Lets a Wayland desktop match the window to the installed menu entry and show its icon.
+    application.setDesktopFileName(u"vt-playlist"_s);
 
     // Qt's own dialogs speak the desktop's language; the program's texts are German.
     QTranslator qtTexts;
