@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 void prepareApplication(QApplication &application)
 {
     application.setWindowIcon(QIcon(u":/icons/vt-playlist.svg"_s));
+    // Lets a Wayland desktop match the window to the installed menu entry and show its icon.
+    QGuiApplication::setDesktopFileName(u"vt-playlist"_s);
 
     // The program's own texts are German whatever the desktop's language.
     auto *qtTexts = new QTranslator(&application);
