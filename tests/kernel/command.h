@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a program printed on its standard output, and how it ended.
+struct CommandResult
+{
+    int status = -1; // the exit status; -1 when the program did not exit normally
+    std::string output;
+};
+
+// Runs a program found on the PATH with the arguments as they are, no shell in between; its
+// standard error goes to the test's own.
+CommandResult runCommand(const std::vector<std::string> &arguments);
+
+// The same, for a program that must succeed: anything else raises, naming the command.
+std::string commandOutput(const std::vector<std::string> &arguments);

@@ -1,0 +1,85 @@
+#include "fatimage.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A host file holding the content, removed when it goes out of scope.
+class HostFile
+{
+public:
+    HostFile(const std::filesystem::path &path, const std::string &content) : m_path(path)
+    {
+        std::ofstream(m_path, std::ios::binary) << content;
+    }
+    ~HostFile() { std::filesystem::remove(m_path); }
+    HostFile(const HostFile &) = delete;
+    HostFile &operator=(const HostFile &) = delete;
+
+    std::string name() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace
+
+FatImage::FatImage(std::filesystem::path path, int fatBits) : m_path(std::move(path))
+{
+    std::filesystem::remove(m_path);
+    const std::string kibibytes = fatBits == 32 ? "40000" : "8192";
+    commandOutput({"mkfs.fat", "-C", "-F", std::to_string(fatBits), "-s", "1", m_path.string(), kibibytes});
+}
+
+void FatImage::addFile(const std::string &name, const std::string &content)
+{
+    const HostFile file(m_path.string() + ".content", content);
+    commandOutput({"mcopy", "-i", m_path.string(), file.name(), onVolume(name)});
+}
+
+void FatImage::addFolder(const std::string &name)
+{
+    commandOutput({"mmd", "-i", m_path.string(), onVolume(name)});
+}
+
+void FatImage::setAttributes(const std::string &name, const std::string &flags)
+{
+    commandOutput({"mattrib", "-i", m_path.string(), flags, onVolume(name)});
+}
+
+void FatImage::fill(const std::string &name)
+{
+    // mdir ends with "<n> bytes free", the number grouped by spaces.
+    std::istringstream listing(commandOutput({"mdir", "-i", m_path.string(), "::"}));
+    std::string line;
+    std::string digits;
+    while (std::getline(listing, line)) {
+        if (line.find("bytes free") == std::string::npos)
+            continue;
+        for (const char c : line)
+            if (c >= '0' && c <= '9')
+                digits += c;
+    }
+    addFile(name, std::string(std::stoul(digits), 'f'));
+}
+
+std::string FatImage::read(const std::string &name) const
+{
+    return commandOutput({"mcopy", "-i", m_path.string(), onVolume(name), "-"});
+}
+
+std::vector<std::string> FatImage::rootNames() const
+{
+    std::istringstream listing(commandOutput({"mdir", "-a", "-b", "-i", m_path.string(), "::"}));
+    std::vector<std::string> names;
+    std::string line;
+    while (std::getline(listing, line))
+        names.push_back(line.substr(line.rfind('/', line.size() - 2) + 1));
+    return names;
+}
+
+CommandResult FatImage::check() const
+{
+    return runCommand({"fsck.fat", "-n", m_path.string()});
+}
