@@ -83,6 +83,12 @@ std::string expectedRows(const std::vector<RootEntry> &directory, const std::vec
     return lines;
 }
 
+// Names a failing case by its id rather than its bytes.
+void PrintTo(const ScanCase &c, std::ostream *out)
+{
+    *out << c.id;
+}
+
 class KernelScan : public ::testing::TestWithParam<ScanCase>
 {
 };

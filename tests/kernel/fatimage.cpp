@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -50,6 +51,13 @@ void FatImage::setAttributes(const std::string &name, const std::string &flags)
 
 void FatImage::fill(const std::string &name)
 {
+    addFile(name, std::string(freeBytes(), 'f'));
+    if (const std::size_t left = freeBytes())
+        throw std::runtime_error(std::to_string(left) + " bytes are still free after filling " + m_path.string());
+}
+
+std::size_t FatImage::freeBytes() const
+{
     // mdir ends with "<n> bytes free", the number grouped by spaces.
     std::istringstream listing(commandOutput({"mdir", "-i", m_path.string(), "::"}));
     std::string line;
@@ -61,7 +69,7 @@ void FatImage::fill(const std::string &name)
             if (c >= '0' && c <= '9')
                 digits += c;
     }
-    addFile(name, std::string(std::stoul(digits), 'f'));
+    return std::stoul(digits);
 }
 
 std::string FatImage::read(const std::string &name) const

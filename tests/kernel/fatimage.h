@@ -25,6 +25,7 @@ public:
     // Takes the rest of the free space with one file, so no cluster is left free.
     void fill(const std::string &name);
 
+    std::size_t freeBytes() const;
     std::string read(const std::string &name) const;
     // Every name in the root folder, hidden and system files too, in the folder's order.
     std::vector<std::string> rootNames() const;
