@@ -3,6 +3,7 @@
 //
 //   card_probe scan ROOT          one line a row: the name's bytes in hex, then "ticked" or "unticked"
 //   card_probe write FILE NAME... writes the names, all ticked; prints "written" or the failure text
+//   card_probe write FILE -       the same with the names read from standard input, one a line
 
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
@@ -11,6 +12,7 @@
 #include "memorytracklist.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -39,8 +41,15 @@ void scan(const char *root)
 void write(const char *fileName, char **names, int count)
 {
     MemoryTrackList rows;
-    for (int i = 0; i < count; ++i)
-        rows.rows.push_back({names[i], true});
+    // Thousands of names are cheaper through a pipe than as arguments, whose copying a
+    // benchmark would otherwise count against the writer.
+    if (count == 1 && std::string_view(names[0]) == "-") {
+        for (std::string name; std::getline(std::cin, name);)
+            rows.rows.push_back({name, true});
+    } else {
+        for (int i = 0; i < count; ++i)
+            rows.rows.push_back({names[i], true});
+    }
     card::writePlaylist(fileName, rows);
     std::puts("written");
 }
@@ -56,7 +65,7 @@ int main(int argc, char **argv)
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
-            std::fputs("usage: card_probe scan ROOT | card_probe write FILE NAME...\n", stderr);
+            std::fputs("usage: card_probe scan ROOT | card_probe write FILE NAME... | card_probe write FILE -\n", stderr);
             return 2;
         }
     } catch (const core::Failure &failure) {
