@@ -7,7 +7,7 @@
 
 extern char **environ;
 
-CommandResult runCommand(const std::vector<std::string> &arguments)
+CommandResult runCommand(const std::vector<std::string> &arguments, StandardError error)
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
@@ -20,6 +20,8 @@ CommandResult runCommand(const std::vector<std::string> &arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    if (error == StandardError::Captured)
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);

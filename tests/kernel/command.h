@@ -10,9 +10,11 @@ struct CommandResult
     std::string output;
 };
 
-// Runs a program found on the PATH with the arguments as they are, no shell in between; its
-// standard error goes to the test's own.
-CommandResult runCommand(const std::vector<std::string> &arguments);
+enum class StandardError { Shown, Captured };
+
+// Runs a program found on the PATH with the arguments as they are, no shell in between. Its
+// standard error goes to the test's own, or into the output along with its standard output.
+CommandResult runCommand(const std::vector<std::string> &arguments, StandardError error = StandardError::Shown);
 
 // The same, for a program that must succeed: anything else raises, naming the command.
 std::string commandOutput(const std::vector<std::string> &arguments);

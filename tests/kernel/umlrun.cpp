@@ -39,11 +39,9 @@ CommandResult runInUml(const std::filesystem::path &image, const std::string &mo
 {
     std::vector<std::string> arguments{UML_RUN, "-o", mountOptions, image.string(), work.string()};
     arguments.insert(arguments.end(), command.begin(), command.end());
-    // uml-run's own reason goes to the test's standard error as well.
-    const CommandResult machine = runCommand(arguments);
+    const CommandResult machine = runCommand(arguments, StandardError::Captured);
     if (machine.status != 0)
-        throw std::runtime_error("uml-run could not run the command (status " + std::to_string(machine.status)
-                                 + "); its reason is on standard error above");
+        throw std::runtime_error(machine.output);
     return {std::stoi(fileContent(work / "status")), fileContent(work / "stdout")};
 }
 
