@@ -22,7 +22,8 @@ public:
     void addFolder(const std::string &name);
     // mattrib flags, for example "+h" or "+r".
     void setAttributes(const std::string &name, const std::string &flags);
-    // Takes the rest of the free space with one file, so no cluster is left free.
+    // Takes the rest of the free space with one file, so no cluster is left free; raises when
+    // some space is still free afterwards.
     void fill(const std::string &name);
 
     std::size_t freeBytes() const;

@@ -1,6 +1,7 @@
 #include "umlrun.h"
 
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -42,6 +43,8 @@ CommandResult runInUml(const std::filesystem::path &image, const std::string &mo
     const CommandResult machine = runCommand(arguments, StandardError::Captured);
     if (machine.status != 0)
         throw std::runtime_error(machine.output);
+    // What the command said on its standard error belongs in the test's report.
+    std::cerr << fileContent(work / "stderr");
     return {std::stoi(fileContent(work / "status")), fileContent(work / "stdout")};
 }
 
