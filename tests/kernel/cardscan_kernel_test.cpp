@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -73,13 +72,8 @@ std::string hex(const std::string &bytes)
 std::string expectedRows(const std::vector<RootEntry> &directory, const std::vector<std::string> &rows)
 {
     std::string lines;
-    for (const std::string &name : rows) {
-        const auto entry = std::find_if(directory.begin(), directory.end(),
-                                        [&name](const RootEntry &e) { return e.createdName() == name; });
-        if (entry == directory.end())
-            throw std::runtime_error("the image has no entry for " + name);
-        lines += hex(entry->displayedShortName()) + " ticked\n";
-    }
+    for (const std::string &name : rows)
+        lines += hex(createdEntry(directory, name).displayedShortName()) + " ticked\n";
     return lines;
 }
 

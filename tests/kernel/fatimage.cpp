@@ -1,5 +1,6 @@
 #include "fatimage.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -37,6 +38,26 @@ void FatImage::addFile(const std::string &name, const std::string &content)
 {
     const HostFile file(m_path.string() + ".content", content);
     commandOutput({"mcopy", "-i", m_path.string(), file.name(), onVolume(name)});
+}
+
+std::vector<std::string> FatImage::addEmptyFiles(int count)
+{
+    // One mcopy for all of them: hundreds of runs of it would take seconds.
+    const std::filesystem::path folder = m_path.string() + ".files";
+    std::filesystem::create_directory(folder);
+    std::vector<std::string> command{"mcopy", "-i", m_path.string()};
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.TXT", i);
+        std::ofstream(folder / name);
+        command.push_back((folder / name).string());
+        names.push_back(name);
+    }
+    command.push_back("::");
+    commandOutput(command);
+    std::filesystem::remove_all(folder);
+    return names;
 }
 
 void FatImage::addFolder(const std::string &name)

@@ -19,6 +19,9 @@ public:
 
     // Names are paths on the volume, "FOLDER/NAME" for a file in a folder.
     void addFile(const std::string &name, const std::string &content = "x");
+    // Empty files F0001.TXT, F0002.TXT and so on in the root folder, each taking one entry;
+    // gives their names.
+    std::vector<std::string> addEmptyFiles(int count);
     void addFolder(const std::string &name);
     // mattrib flags, for example "+h" or "+r".
     void setAttributes(const std::string &name, const std::string &flags);

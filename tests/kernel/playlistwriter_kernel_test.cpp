@@ -2,6 +2,7 @@
 // is read back from outside with mtools, and the volume must stay sound.
 
 #include "fatimage.h"
+#include "rootdirectory.h"
 #include "umlrun.h"
 
 #include <gtest/gtest.h>
@@ -40,24 +41,30 @@ struct WriteCase
     const char *mountOptions;
     std::optional<std::string> old; // the playlist on the card before, if any
     const char *oldAttributes;
-    bool fullCard; // no cluster left free once the old playlist is on the card
+    // Without room for a second copy (no cluster free, or no root folder entry: 511 other files
+    // fill a FAT16 root folder) a new playlist that fits is written into the old one's clusters;
+    // otherwise it is a new file, and the old one stays whole until the new one is complete.
+    bool fullCard;
+    int otherFiles;
     Names names;
     Outcome outcome;
 };
 
 const WriteCase writeCases[] = {
-    {"NewPlaylistOnAnEmptyCard", "codepage=850,utf8", std::nullopt, "", false,
+    {"NewPlaylistOnAnEmptyCard", "codepage=850,utf8", std::nullopt, "", false, 0,
      {"A.MP3", "M\x9aLLER~1.MP3", "lower.mp3", "SIXTEEN_BYTES.MP", "TWENTY_BYTES_LONG.MP3"}, Outcome::Written},
-    {"ReplacesALongerPlaylist", "codepage=850,utf8", playlistBytes(tracks(300)), "", false, tracks(2), Outcome::Written},
-    {"FullCardNewNeedsMoreClustersThanTheOld", "codepage=850,utf8", playlistBytes(tracks(1)), "", true, tracks(100),
+    {"ReplacesALongerPlaylist", "codepage=850,utf8", playlistBytes(tracks(300)), "", false, 0, tracks(2), Outcome::Written},
+    {"FullCardNewNeedsMoreClustersThanTheOld", "codepage=850,utf8", playlistBytes(tracks(1)), "", true, 0, tracks(100),
      Outcome::StreamWriteError},
-    {"FullCardNewFitsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(120)), "", true, tracks(3),
+    {"FullCardNewFitsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(120)), "", true, 0, tracks(3),
      Outcome::Written},
-    {"FullCardNewGrowsWithinTheOldLastCluster", "codepage=850,utf8", playlistBytes(tracks(1)), "", true, tracks(20),
+    {"FullCardNewGrowsWithinTheOldLastCluster", "codepage=850,utf8", playlistBytes(tracks(1)), "", true, 0, tracks(20),
      Outcome::Written},
-    {"FullCardWithoutAPlaylist", "codepage=850,utf8", std::nullopt, "", true, tracks(1), Outcome::StreamWriteError},
-    {"ReadOnlyMount", "codepage=850,utf8,ro", playlistBytes(tracks(1)), "", false, tracks(3), Outcome::CannotCreate},
-    {"ReadOnlyPlaylist", "codepage=850,utf8", playlistBytes(tracks(1)), "+r", false, tracks(3), Outcome::CannotCreate},
+    {"FullCardWithoutAPlaylist", "codepage=850,utf8", std::nullopt, "", true, 0, tracks(1), Outcome::StreamWriteError},
+    {"FullRootFolderNewFitsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(1)), "", false, 511, tracks(20),
+     Outcome::Written},
+    {"ReadOnlyMount", "codepage=850,utf8,ro", playlistBytes(tracks(1)), "", false, 0, tracks(3), Outcome::CannotCreate},
+    {"ReadOnlyPlaylist", "codepage=850,utf8", playlistBytes(tracks(1)), "+r", false, 0, tracks(3), Outcome::CannotCreate},
 };
 
 // Names a failing case by its id rather than its bytes.
@@ -82,10 +89,16 @@ TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
             image.setAttributes("PLAYLIST.DAT", write.oldAttributes);
         onCard.push_back("PLAYLIST.DAT");
     }
+    if (write.otherFiles > 0) {
+        const Names others = image.addEmptyFiles(write.otherFiles);
+        onCard.insert(onCard.end(), others.begin(), others.end());
+    }
     if (write.fullCard) {
         image.fill("FILLER.BIN");
         onCard.push_back("FILLER.BIN");
     }
+
+    const std::uint32_t oldCluster = write.old ? createdEntry(readRootDirectory(image.path()), "PLAYLIST.DAT").firstCluster : 0;
 
     const std::filesystem::path work = scratch.path() / "machine";
     const std::string fileName = (cardRoot(work) / "PLAYLIST.DAT").string();
@@ -98,6 +111,11 @@ TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
     case Outcome::Written:
         EXPECT_EQ(probe.output, "written\n");
         EXPECT_EQ(image.read("PLAYLIST.DAT"), playlistBytes(write.names));
+        if (write.old) {
+            const bool inPlace = write.fullCard || write.otherFiles > 0;
+            EXPECT_EQ(createdEntry(readRootDirectory(image.path()), "PLAYLIST.DAT").firstCluster == oldCluster, inPlace)
+                << (inPlace ? "the playlist was not written into its own clusters" : "the playlist was overwritten in place");
+        }
         if (!write.old)
             onCard.push_back("PLAYLIST.DAT");
         break;

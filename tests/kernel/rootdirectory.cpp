@@ -1,5 +1,6 @@
 #include "rootdirectory.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -118,9 +119,19 @@ std::vector<RootEntry> readRootDirectory(const std::filesystem::path &image)
             longName.insert(0, longNamePiece(entry));
         } else {
             if (!(attributes & attributeVolume))
-                entries.push_back({longName, entry.substr(0, 11), attributes, static_cast<std::uint8_t>(entry[12])});
+                entries.push_back({longName, entry.substr(0, 11), attributes, static_cast<std::uint8_t>(entry[12]),
+                                   little(entry, 20, 2) << 16 | little(entry, 26, 2)});
             longName.clear();
         }
     }
     return entries;
+}
+
+const RootEntry &createdEntry(const std::vector<RootEntry> &directory, const std::string &name)
+{
+    const auto entry = std::find_if(directory.begin(), directory.end(),
+                                    [&name](const RootEntry &e) { return e.createdName() == name; });
+    if (entry == directory.end())
+        throw std::runtime_error("the image has no entry for " + name);
+    return *entry;
 }

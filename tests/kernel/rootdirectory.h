@@ -13,6 +13,7 @@ struct RootEntry
     std::string shortName; // the 11 bytes of the 8.3 name, in the volume's code page
     std::uint8_t attributes = 0;
     std::uint8_t caseFlags = 0; // the lower-case marks for base name and extension
+    std::uint32_t firstCluster = 0;
 
     // The 8.3 name as the vfat driver shows it under shortname=mixed (base, dot, extension, with
     // the lower-case marks applied), still in the volume's code page.
@@ -24,3 +25,6 @@ struct RootEntry
 // The root folder's entries in on-disk order, without the volume label and deleted entries.
 // Reads FAT12, FAT16 and FAT32 images.
 std::vector<RootEntry> readRootDirectory(const std::filesystem::path &image);
+
+// The entry created under the name; raises when the folder has none.
+const RootEntry &createdEntry(const std::vector<RootEntry> &directory, const std::string &name);
