@@ -98,7 +98,8 @@ TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
         onCard.push_back("FILLER.BIN");
     }
 
-    const std::uint32_t oldCluster = write.old ? createdEntry(readRootDirectory(image.path()), "PLAYLIST.DAT").firstCluster : 0;
+    const auto firstCluster = [&image] { return createdEntry(readRootDirectory(image.path()), "PLAYLIST.DAT").firstCluster; };
+    const std::uint32_t oldCluster = write.old ? firstCluster() : 0;
 
     const std::filesystem::path work = scratch.path() / "machine";
     const std::string fileName = (cardRoot(work) / "PLAYLIST.DAT").string();
@@ -113,11 +114,11 @@ TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
         EXPECT_EQ(image.read("PLAYLIST.DAT"), playlistBytes(write.names));
         if (write.old) {
             const bool inPlace = write.fullCard || write.otherFiles > 0;
-            EXPECT_EQ(createdEntry(readRootDirectory(image.path()), "PLAYLIST.DAT").firstCluster == oldCluster, inPlace)
-                << (inPlace ? "the playlist was not written into its own clusters" : "the playlist was overwritten in place");
-        }
-        if (!write.old)
+            EXPECT_EQ(firstCluster() == oldCluster, inPlace) << (inPlace ? "the playlist was not written into its own clusters"
+                                                                          : "the playlist was overwritten in place");
+        } else {
             onCard.push_back("PLAYLIST.DAT");
+        }
         break;
     case Outcome::StreamWriteError:
         EXPECT_EQ(probe.output, "Stream-Write-Fehler\n");
