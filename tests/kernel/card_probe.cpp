@@ -1,0 +1,75 @@
+// Runs the card scan or the playlist writer on a real card and prints what came of it, for the
+// tests and benchmarks that drive the card code under the kernel's own vfat driver.
+//
+//   card_probe scan ROOT          one line a row: the name's bytes in hex, then "ticked" or "unticked"
+//   card_probe write FILE NAME... writes the names, all ticked; prints "written" or the failure text
+//   card_probe write FILE -       the same with the names read from standard input, one a line
+
+#include "card/cardfolder.h"
+#include "card/cardscan.h"
+#include "card/playlistwriter.h"
+#include "core/failure.h"
+#include "memorytracklist.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string hex(std::string_view bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text += digits[value >> 4];
+        text += digits[value & 0xf];
+    }
+    return text;
+}
+
+void scan(const char *root)
+{
+    MemoryTrackList rows;
+    card::scanCard(*card::openCardFolder(root), rows);
+    for (const MemoryTrackList::Row &row : rows.rows)
+        std::printf("%s %s\n", hex(row.name).c_str(), row.checked ? "ticked" : "unticked");
+}
+
+void write(const char *fileName, char **names, int count)
+{
+    MemoryTrackList rows;
+    // Thousands of names are cheaper through a pipe than as arguments, whose copying a
+    // benchmark would otherwise count against the writer.
+    if (count == 1 && std::string_view(names[0]) == "-") {
+        for (std::string name; std::getline(std::cin, name);)
+            rows.rows.push_back({name, true});
+    } else {
+        for (int i = 0; i < count; ++i)
+            rows.rows.push_back({names[i], true});
+    }
+    card::writePlaylist(fileName, rows);
+    std::puts("written");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    try {
+        if (command == "scan" && argc == 3)
+            scan(argv[2]);
+        else if (command == "write" && argc >= 3)
+            write(argv[2], argv + 3, argc - 3);
+        else {
+            std::fputs("usage: card_probe scan ROOT | card_probe write FILE NAME... | card_probe write FILE -\n", stderr);
+            return 2;
+        }
+    } catch (const core::Failure &failure) {
+        std::puts(failure.what());
+    }
+    return 0;
+}

@@ -1,0 +1,146 @@
+// The playlist writer on FAT volumes mounted by the kernel's vfat driver: what lands on the card
+// is read back from outside with mtools, and the volume must stay sound.
+
+#include "fatimage.h"
+#include "rootdirectory.h"
+#include "umlrun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The player's file, built here from its layout: a 128-byte header, then 16 bytes a name.
+std::string playlistBytes(const Names &names)
+{
+    std::string file = std::string("MP3LIST V1.0 \r\n\x1a") + std::string(112, '\0');
+    for (const std::string &name : names)
+        file += (name + std::string(16, '\0')).substr(0, 16);
+    return file;
+}
+
+Names tracks(int count)
+{
+    Names names;
+    for (int i = 1; i <= count; ++i) {
+        const std::string number = std::to_string(i);
+        names.push_back("TRACK" + std::string(3 - number.size(), '0') + number + ".MP3");
+    }
+    return names;
+}
+
+enum class Outcome { Written, StreamWriteError, CannotCreate };
+
+struct WriteCase
+{
+    const char *id;
+    const char *mountOptions;
+    std::optional<std::string> old; // the playlist on the card before, if any
+    const char *oldAttributes;
+    // Without room for a second copy (no cluster free, or no root folder entry: 511 other files
+    // fill a FAT16 root folder) a new playlist that fits is written into the old one's clusters;
+    // otherwise it is a new file, and the old one stays whole until the new one is complete.
+    bool fullCard;
+    int otherFiles;
+    Names names;
+    Outcome outcome;
+};
+
+const WriteCase writeCases[] = {
+    {"NewPlaylistOnAnEmptyCard", "codepage=850,utf8", std::nullopt, "", false, 0,
+     {"A.MP3", "M\x9aLLER~1.MP3", "lower.mp3", "SIXTEEN_BYTES.MP", "TWENTY_BYTES_LONG.MP3"}, Outcome::Written},
+    {"ReplacesALongerPlaylist", "codepage=850,utf8", playlistBytes(tracks(300)), "", false, 0, tracks(2), Outcome::Written},
+    {"FullCardNewNeedsMoreClustersThanTheOld", "codepage=850,utf8", playlistBytes(tracks(1)), "", true, 0, tracks(100),
+     Outcome::StreamWriteError},
+    {"FullCardNewFitsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(120)), "", true, 0, tracks(3),
+     Outcome::Written},
+    {"FullCardNewGrowsWithinTheOldLastCluster", "codepage=850,utf8", playlistBytes(tracks(1)), "", true, 0, tracks(20),
+     Outcome::Written},
+    {"FullCardWithoutAPlaylist", "codepage=850,utf8", std::nullopt, "", true, 0, tracks(1), Outcome::StreamWriteError},
+    {"FullRootFolderNewFitsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(1)), "", false, 511, tracks(20),
+     Outcome::Written},
+    {"ReadOnlyMount", "codepage=850,utf8,ro", playlistBytes(tracks(1)), "", false, 0, tracks(3), Outcome::CannotCreate},
+    {"ReadOnlyPlaylist", "codepage=850,utf8", playlistBytes(tracks(1)), "+r", false, 0, tracks(3), Outcome::CannotCreate},
+};
+
+// Names a failing case by its id rather than its bytes.
+void PrintTo(const WriteCase &c, std::ostream *out)
+{
+    *out << c.id;
+}
+
+class KernelWrite : public ::testing::TestWithParam<WriteCase>
+{
+};
+
+TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
+{
+    const WriteCase &write = GetParam();
+    const ScratchFolder scratch;
+    FatImage image(scratch.path() / "card.img", 16);
+    Names onCard;
+    if (write.old) {
+        image.addFile("PLAYLIST.DAT", *write.old);
+        if (*write.oldAttributes)
+            image.setAttributes("PLAYLIST.DAT", write.oldAttributes);
+        onCard.push_back("PLAYLIST.DAT");
+    }
+    if (write.otherFiles > 0) {
+        const Names others = image.addEmptyFiles(write.otherFiles);
+        onCard.insert(onCard.end(), others.begin(), others.end());
+    }
+    if (write.fullCard) {
+        image.fill("FILLER.BIN");
+        onCard.push_back("FILLER.BIN");
+    }
+
+    const auto firstCluster = [&image] { return createdEntry(readRootDirectory(image.path()), "PLAYLIST.DAT").firstCluster; };
+    const std::uint32_t oldCluster = write.old ? firstCluster() : 0;
+
+    const std::filesystem::path work = scratch.path() / "machine";
+    const std::string fileName = (cardRoot(work) / "PLAYLIST.DAT").string();
+    Names command{cardProbe(), "write", fileName};
+    command.insert(command.end(), write.names.begin(), write.names.end());
+    const CommandResult probe = runInUml(image.path(), write.mountOptions, work, command);
+
+    EXPECT_EQ(probe.status, 0);
+    switch (write.outcome) {
+    case Outcome::Written:
+        EXPECT_EQ(probe.output, "written\n");
+        EXPECT_EQ(image.read("PLAYLIST.DAT"), playlistBytes(write.names));
+        if (write.old) {
+            const bool inPlace = write.fullCard || write.otherFiles > 0;
+            EXPECT_EQ(firstCluster() == oldCluster, inPlace) << (inPlace ? "the playlist was not written into its own clusters"
+                                                                          : "the playlist was overwritten in place");
+        } else {
+            onCard.push_back("PLAYLIST.DAT");
+        }
+        break;
+    case Outcome::StreamWriteError:
+        EXPECT_EQ(probe.output, "Stream-Write-Fehler\n");
+        break;
+    case Outcome::CannotCreate:
+        EXPECT_EQ(probe.output, "Datei " + fileName + " kann nicht erstellt werden\n");
+        break;
+    }
+    if (write.outcome != Outcome::Written && write.old) {
+        EXPECT_EQ(image.read("PLAYLIST.DAT"), *write.old) << "the old playlist was changed";
+    }
+
+    // Nothing else on the card, hidden files included: no temporary file is left behind.
+    Names names = image.rootNames();
+    std::sort(names.begin(), names.end());
+    std::sort(onCard.begin(), onCard.end());
+    EXPECT_EQ(names, onCard);
+    const CommandResult fsck = image.check();
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, KernelWrite, ::testing::ValuesIn(writeCases),
+                         [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.id); });
+
+} // namespace
