@@ -118,17 +118,28 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
     return Outcome::Written;
 }
 
-// Overwrites the file from its start without truncating it first, then cuts it to its new
-// length: the new content lands in clusters the file already owns, so no free space is needed.
-Outcome rewriteInPlace(const std::string &fileName, const std::string &content, const SinkFactory &sinkFor)
+// Overwrites the old file from its start without truncating it first, then cuts it to its new
+// length: nothing needs a new directory entry, and the clusters are claimed before any old byte
+// is touched. A longer playlist first claims the clusters it needs beyond the old end; where the
+// card has no room even for that, the file is cut back to its old length and stays as it was.
+Outcome rewriteInPlace(const std::string &fileName, const std::string &content, off_t oldLength,
+                       const SinkFactory &sinkFor)
 {
     FileDescriptor file(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
     if (!file.isOpen())
         return Outcome::CannotCreate;
+    const auto newLength = static_cast<off_t>(content.size());
+    // Allocating, not just extending: a file system with sparse files would otherwise promise
+    // room it may not have when the bytes arrive.
+    if (newLength > oldLength) {
+        if (const int error = ::posix_fallocate(file.get(), oldLength, newLength - oldLength)) {
+            ::ftruncate(file.get(), oldLength);
+            return writeFailure(error);
+        }
+    }
     if (const std::error_code error = sinkFor(file.get())->write(content))
         return Outcome::WriteFailed;
-    if (::ftruncate(file.get(), static_cast<off_t>(content.size())) != 0 || ::fsync(file.get()) != 0
-        || file.close() != 0)
+    if (::ftruncate(file.get(), newLength) != 0 || ::fsync(file.get()) != 0 || file.close() != 0)
         return Outcome::WriteFailed;
     return Outcome::Written;
 }
@@ -154,15 +165,11 @@ void writePlaylist(const std::string &fileName, const core::TrackList &rows, con
     if (!targetReadOnly && !(targetExists && S_ISDIR(target.st_mode)))
         outcome = replaceSafely(fileName, content, targetExists ? &target : nullptr, sinkFor);
 
-    if (outcome == Outcome::NoRoomToCreate || outcome == Outcome::NoRoomToWrite) {
-        const bool fitsInPlace = targetExists && static_cast<std::size_t>(target.st_blocks) * 512 >= content.size();
-        if (fitsInPlace)
-            outcome = rewriteInPlace(fileName, content, sinkFor);
-        else if (outcome == Outcome::NoRoomToCreate && !targetExists)
-            outcome = Outcome::CannotCreate;
-        else
-            outcome = Outcome::WriteFailed;
-    }
+    // Without room for a second copy, the old playlist's own place is used.
+    if (targetExists && (outcome == Outcome::NoRoomToCreate || outcome == Outcome::NoRoomToWrite))
+        outcome = rewriteInPlace(fileName, content, target.st_size, sinkFor);
+    if (outcome == Outcome::NoRoomToCreate)
+        outcome = Outcome::CannotCreate;
 
     switch (outcome) {
     case Outcome::Written:

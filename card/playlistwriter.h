@@ -18,8 +18,9 @@ using SinkFactory = std::function<std::unique_ptr<ByteSink>(int fd)>;
 std::unique_ptr<ByteSink> fileSinkFor(int fd);
 
 // Writes the ticked rows as a playlist file named fileName. The new file is written beside the
-// old one and renamed over it, so a failure leaves the old playlist as it was. A card too full
-// for that second copy gets the new playlist written into the old one's space where it fits.
+// old one and renamed over it, so a failure leaves the old playlist as it was. A card without room
+// for that second copy (no free cluster, or a full root folder) gets the new playlist written over
+// the old one, in the old one's clusters plus whatever more the card can give it.
 // A read-only file is never replaced.
 // Raises "Datei <fileName> kann nicht erstellt werden" or "Stream-Write-Fehler".
 void writePlaylist(const std::string &fileName, const core::TrackList &rows,

@@ -160,25 +160,29 @@ TEST_F(PlaylistWriterTest, AWriteThatFailsPartWayKeepsTheOldPlaylist)
     }
 }
 
-TEST_F(PlaylistWriterTest, WithoutRoomForASecondCopyTheOldSpaceIsUsed)
+TEST_F(PlaylistWriterTest, WithoutRoomForASecondCopyTheOldPlaceIsUsed)
 {
-    writeFile(target, std::string(2000, 'x'));
-    struct stat before {};
-    ASSERT_EQ(::stat(target.c_str(), &before), 0);
-    bool full = true;
-    const auto fullCardOnce = [&full](int fd) -> std::unique_ptr<card::ByteSink> {
-        if (!std::exchange(full, false))
-            return card::fileSinkFor(fd);
-        return std::make_unique<FailingSink>(fd, 0, std::errc::no_space_on_device);
-    };
+    // A shorter playlist than the old one, and a longer one.
+    for (const int tracks : {3, 300}) {
+        SCOPED_TRACE(tracks);
+        writeFile(target, std::string(2000, 'x'));
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        bool full = true;
+        const auto fullCardOnce = [&full](int fd) -> std::unique_ptr<card::ByteSink> {
+            if (!std::exchange(full, false))
+                return card::fileSinkFor(fd);
+            return std::make_unique<FailingSink>(fd, 0, std::errc::no_space_on_device);
+        };
 
-    card::writePlaylist(target.string(), tickedRows(3), fullCardOnce);
+        card::writePlaylist(target.string(), tickedRows(tracks), fullCardOnce);
 
-    struct stat written {};
-    ASSERT_EQ(::stat(target.c_str(), &written), 0);
-    EXPECT_EQ(written.st_ino, before.st_ino) << "the playlist was not rewritten in its own place";
-    EXPECT_EQ(readFile(target), core::playlistFile(tickedRows(3)));
-    EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
+        struct stat written {};
+        ASSERT_EQ(::stat(target.c_str(), &written), 0);
+        EXPECT_EQ(written.st_ino, before.st_ino) << "the playlist was not rewritten in its own place";
+        EXPECT_EQ(readFile(target), core::playlistFile(tickedRows(tracks)));
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
+    }
 }
 
 // A real file system that runs full: a tiny tmpfs. Mounting it needs root, as CI has.

@@ -42,8 +42,9 @@ struct WriteCase
     std::optional<std::string> old; // the playlist on the card before, if any
     const char *oldAttributes;
     // Without room for a second copy (no cluster free, or no root folder entry: 511 other files
-    // fill a FAT16 root folder) a new playlist that fits is written into the old one's clusters;
-    // otherwise it is a new file, and the old one stays whole until the new one is complete.
+    // fill a FAT16 root folder) the new playlist is written over the old one, in its clusters and
+    // any the card can add; otherwise it is a new file, and the old one stays whole until the new
+    // one is complete.
     bool fullCard;
     int otherFiles;
     Names names;
@@ -63,6 +64,8 @@ const WriteCase writeCases[] = {
     {"FullCardWithoutAPlaylist", "codepage=850,utf8", std::nullopt, "", true, 0, tracks(1), Outcome::StreamWriteError},
     {"FullRootFolderNewFitsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(1)), "", false, 511, tracks(20),
      Outcome::Written},
+    {"FullRootFolderNewOutgrowsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(1)), "", false, 511,
+     tracks(100), Outcome::Written},
     {"ReadOnlyMount", "codepage=850,utf8,ro", playlistBytes(tracks(1)), "", false, 0, tracks(3), Outcome::CannotCreate},
     {"ReadOnlyPlaylist", "codepage=850,utf8", playlistBytes(tracks(1)), "+r", false, 0, tracks(3), Outcome::CannotCreate},
 };
