@@ -1,53 +1,71 @@
 #include "codepage.h"
 
-#include <cerrno>
 #include <iconv.h>
 
 namespace card {
 
-namespace {
+// One direction of conversion. Without one (the same charset on both sides) names pass unchanged.
+class CodePage::Converter
+{
+public:
+    Converter(const std::string &from, const std::string &to) : m_iconv(iconv_open(to.c_str(), from.c_str())) {}
+    ~Converter()
+    {
+        if (isOpen())
+            iconv_close(m_iconv);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
 
-// Converts the whole text or nothing: a name with one unconvertible character is no name.
-std::optional<std::string> convert(std::string_view text, const std::string &from, const std::string &to)
+    // Converts the whole text or nothing: a name with one unconvertible character is no name.
+    std::optional<std::string> convert(std::string_view text) const
+    {
+        if (!isOpen())
+            return std::nullopt;
+        iconv(m_iconv, nullptr, nullptr, nullptr, nullptr);
+        std::string input(text);
+        std::string output(input.size() * 4 + 4, '\0');
+        char *in = input.data();
+        std::size_t inLeft = input.size();
+        char *out = output.data();
+        std::size_t outLeft = output.size();
+        if (iconv(m_iconv, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+            return std::nullopt;
+        output.resize(output.size() - outLeft);
+        return output;
+    }
+
+private:
+    bool isOpen() const { return m_iconv != reinterpret_cast<iconv_t>(-1); }
+
+    iconv_t m_iconv;
+};
+
+std::shared_ptr<CodePage::Converter> CodePage::converterFor(const std::string &from, const std::string &to)
 {
     if (from.empty() || to.empty() || from == to)
-        return std::string(text);
-
-    iconv_t converter = iconv_open(to.c_str(), from.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-
-    std::string input(text);
-    std::string output(input.size() * 4 + 4, '\0');
-    char *in = input.data();
-    std::size_t inLeft = input.size();
-    char *out = output.data();
-    std::size_t outLeft = output.size();
-    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    iconv_close(converter);
-    if (result == static_cast<std::size_t>(-1) || inLeft != 0)
-        return std::nullopt;
-    output.resize(output.size() - outLeft);
-    return output;
+        return nullptr;
+    return std::make_shared<Converter>(from, to);
 }
-
-} // namespace
 
 CodePage::CodePage(std::string cardCharset, std::string systemCharset)
     : m_cardCharset(std::move(cardCharset))
-    , m_systemCharset(std::move(systemCharset))
+    , m_toCard(converterFor(systemCharset, m_cardCharset))
+    , m_toUtf8(converterFor(m_cardCharset, "UTF-8"))
 {
 }
 
 std::optional<std::string> CodePage::toCard(std::string_view systemName) const
 {
-    return convert(systemName, m_systemCharset, m_cardCharset);
+    return m_toCard ? m_toCard->convert(systemName) : std::string(systemName);
 }
 
 std::string CodePage::toUtf8(std::string_view cardName) const
 {
-    if (auto text = convert(cardName, m_cardCharset, "UTF-8"))
-        return *text;
+    if (m_toUtf8) {
+        if (auto text = m_toUtf8->convert(cardName))
+            return *text;
+    }
     return std::string(cardName);
 }
 

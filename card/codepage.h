@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,13 @@ public:
     const std::string &cardCharset() const { return m_cardCharset; }
 
 private:
+    class Converter;
+    static std::shared_ptr<Converter> converterFor(const std::string &from, const std::string &to);
+
     std::string m_cardCharset;
-    std::string m_systemCharset;
+    // Opened once for all the names of a folder; copies of the code page share them.
+    std::shared_ptr<Converter> m_toCard;
+    std::shared_ptr<Converter> m_toUtf8;
 };
 
 } // namespace card
