@@ -2,6 +2,7 @@
 // is read back from outside with mtools, and the volume must stay sound.
 
 #include "fatimage.h"
+#include "playlistbytes.h"
 #include "rootdirectory.h"
 #include "umlrun.h"
 
@@ -13,15 +14,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-// The player's file, built here from its layout: a 128-byte header, then 16 bytes a name.
-std::string playlistBytes(const Names &names)
-{
-    std::string file = std::string("MP3LIST V1.0 \r\n\x1a") + std::string(112, '\0');
-    for (const std::string &name : names)
-        file += (name + std::string(16, '\0')).substr(0, 16);
-    return file;
-}
 
 Names tracks(int count)
 {
