@@ -18,11 +18,7 @@ echo "There is no display: starting vt-playlist on a virtual X display (Xvfb)."
 # for a close box alone); x11-utils finds the window, imagemagick takes the screenshot.
 install_missing xvfb xauth metacity x11-utils imagemagick
 
-number=99
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-export DISPLAY=":$number"
+source scripts/virtualdisplay.sh
 
 pids=()
 cleanup() {
@@ -34,12 +30,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-pids=("$!" "${pids[@]}")
-for _ in $(seq 50); do
-    xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_virtual_display
+pids=("$xvfb_pid" "${pids[@]}")
 metacity >/dev/null 2>&1 &
 pids=("$!" "${pids[@]}")
 for _ in $(seq 50); do

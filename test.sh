@@ -6,9 +6,8 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 
 # The card tests boot user-mode Linux with its FAT driver and check the images with mtools and
-# fsck.fat; the window tests run offscreen. The package test builds
-# the Debian package (dpkg-shlibdeps computes its dependencies) and checks its desktop entry and
-# the whole package.
+# fsck.fat; the window tests run offscreen. The package test builds the Debian package
+# (dpkg-shlibdeps computes its dependencies) and checks its desktop entry and the whole package.
 install_missing "${build_packages[@]}" \
     user-mode-linux busybox-static mtools dosfstools \
     dpkg-dev desktop-file-utils lintian

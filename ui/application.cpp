@@ -14,7 +14,7 @@ void prepareApplication(QApplication &application)
     // Lets a Wayland desktop match the window to the installed menu entry and show its icon.
     QGuiApplication::setDesktopFileName(u"vt-playlist"_s);
 
-    // The program's own texts are German whatever the desktop's language.
+    // Only Qt's own texts follow the desktop's language; the program's stay German.
     auto *qtTexts = new QTranslator(&application);
     if (qtTexts->load(QLocale::system(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtTexts);
