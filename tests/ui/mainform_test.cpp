@@ -2,6 +2,7 @@
 #include "modaldialogs.h"
 
 #include "ui/applicationtitle.h"
+#include "ui/cardvolumes.h"
 #include "ui/errorbox.h"
 #include "ui/main.h"
 
@@ -98,6 +99,8 @@ private slots:
     void applicationTitleRule_data();
     void applicationTitleRule();
 
+    void volumesThatMayHoldACard_data();
+    void volumesThatMayHoldACard();
     void selectorFollowsMountsAndUnmounts();
 
 private:
@@ -528,6 +531,32 @@ void MainFormTest::applicationTitleRule()
     QFETCH(QString, startedAs);
     QFETCH(QString, title);
     QCOMPARE(applicationTitle(startedAs), title);
+}
+
+void MainFormTest::volumesThatMayHoldACard_data()
+{
+    QTest::addColumn<QString>("rootPath");
+    QTest::addColumn<QByteArray>("fileSystem");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("a card under /media") << u"/media/anna/CARD"_s << QByteArray("vfat") << true;
+    QTest::newRow("a card under /run/media") << u"/run/media/anna/CARD"_s << QByteArray("vfat") << true;
+    QTest::newRow("the root") << u"/"_s << QByteArray("ext4") << true;
+    QTest::newRow("a RAM disk") << u"/tmp/ram"_s << QByteArray("tmpfs") << true;
+    QTest::newRow("the system's own under /run") << u"/run/user/1000"_s << QByteArray("tmpfs") << false;
+    QTest::newRow("/run itself") << u"/run"_s << QByteArray("tmpfs") << false;
+    QTest::newRow("/dev/shm") << u"/dev/shm"_s << QByteArray("tmpfs") << false;
+    QTest::newRow("/boot/efi") << u"/boot/efi"_s << QByteArray("vfat") << false;
+    QTest::newRow("a folder merely named like one") << u"/runner"_s << QByteArray("ext4") << true;
+    QTest::newRow("a package image") << u"/snap/core/1"_s << QByteArray("squashfs") << false;
+}
+
+void MainFormTest::volumesThatMayHoldACard()
+{
+    QFETCH(QString, rootPath);
+    QFETCH(QByteArray, fileSystem);
+    QFETCH(bool, listed);
+    QCOMPARE(mayHoldCard(rootPath, fileSystem), listed);
 }
 
 void MainFormTest::selectorFollowsMountsAndUnmounts()
