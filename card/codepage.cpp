@@ -1,13 +1,25 @@
 #include "codepage.h"
 
+#include <algorithm>
 #include <iconv.h>
 
 namespace card {
+
+namespace {
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
 
 // One direction of conversion. Without one (the same charset on both sides) names pass unchanged.
 class CodePage::Converter
 {
 public:
+    // A converter for a charset that iconv lacks passes plain ASCII alone.
+    Converter() = default;
     Converter(const std::string &from, const std::string &to) : m_iconv(iconv_open(to.c_str(), from.c_str())) {}
     ~Converter()
     {
@@ -21,7 +33,7 @@ public:
     std::optional<std::string> convert(std::string_view text) const
     {
         if (!isOpen())
-            return std::nullopt;
+            return isAscii(text) ? std::optional<std::string>(text) : std::nullopt;
         iconv(m_iconv, nullptr, nullptr, nullptr, nullptr);
         std::string input(text);
         std::string output(input.size() * 4 + 4, '\0');
@@ -38,20 +50,23 @@ public:
 private:
     bool isOpen() const { return m_iconv != reinterpret_cast<iconv_t>(-1); }
 
-    iconv_t m_iconv;
+    iconv_t m_iconv = reinterpret_cast<iconv_t>(-1);
 };
 
-std::shared_ptr<CodePage::Converter> CodePage::converterFor(const std::string &from, const std::string &to)
+std::shared_ptr<CodePage::Converter> CodePage::converterFor(const std::optional<std::string> &from,
+                                                           const std::optional<std::string> &to)
 {
-    if (from.empty() || to.empty() || from == to)
+    if (!from || !to)
+        return std::make_shared<Converter>();
+    if (*from == *to)
         return nullptr;
-    return std::make_shared<Converter>(from, to);
+    return std::make_shared<Converter>(*from, *to);
 }
 
-CodePage::CodePage(std::string cardCharset, std::string systemCharset)
-    : m_cardCharset(std::move(cardCharset))
-    , m_toCard(converterFor(systemCharset, m_cardCharset))
-    , m_toUtf8(converterFor(m_cardCharset, "UTF-8"))
+CodePage::CodePage(std::optional<std::string> cardCharset, std::optional<std::string> systemCharset)
+    : m_cardCharset(cardCharset.value_or(std::string()))
+    , m_toCard(converterFor(systemCharset, cardCharset))
+    , m_toUtf8(converterFor(cardCharset, "UTF-8"))
 {
 }
 

@@ -14,8 +14,11 @@ class CodePage
 public:
     // Names are stored as they are handed over (UTF-8 on this system).
     CodePage() = default;
-    // Charset names as iconv knows them, for example "CP850" and "UTF-8".
-    CodePage(std::string cardCharset, std::string systemCharset);
+    // Charset names as iconv knows them, for example "CP850" and "UTF-8"; nothing for a charset
+    // that iconv lacks. Through such a charset only plain ASCII names pass, since the sets that
+    // iconv lacks (the kernel's rarer Mac sets) hold ASCII as it is; any other name has no card
+    // form rather than a wrong one.
+    CodePage(std::optional<std::string> cardCharset, std::optional<std::string> systemCharset);
 
     // The card's bytes of a name the system handed over; nothing when the card cannot store it.
     std::optional<std::string> toCard(std::string_view systemName) const;
@@ -26,7 +29,8 @@ public:
 
 private:
     class Converter;
-    static std::shared_ptr<Converter> converterFor(const std::string &from, const std::string &to);
+    static std::shared_ptr<Converter> converterFor(const std::optional<std::string> &from,
+                                                   const std::optional<std::string> &to);
 
     std::string m_cardCharset;
     // Opened once for all the names of a folder; copies of the code page share them.

@@ -1,5 +1,7 @@
 #include "mountcodepage.h"
 
+#include "kernelcharset.h"
+
 #include <vector>
 
 namespace card {
@@ -47,16 +49,17 @@ CodePage fatCodePage(std::string_view fileSystem, std::string_view superOptions)
     std::string codePage = optionValue(superOptions, "codepage");
     if (codePage.empty())
         codePage = "437";
-    const std::string cardCharset = "CP" + codePage;
+    const std::optional<std::string> cardCharset = iconvCharset("cp" + codePage);
     // The msdos driver hands the directory's bytes over unconverted.
     if (fileSystem == "msdos")
         return CodePage(cardCharset, cardCharset);
 
-    std::string systemCharset = optionValue(superOptions, "iocharset");
-    if (hasFlag(superOptions, "utf8") || optionValue(superOptions, "utf8") == "1" || systemCharset == "utf8")
+    const std::string ioCharset = optionValue(superOptions, "iocharset");
+    std::optional<std::string> systemCharset = std::string("ISO-8859-1");
+    if (hasFlag(superOptions, "utf8") || optionValue(superOptions, "utf8") == "1")
         systemCharset = "UTF-8";
-    else if (systemCharset.empty())
-        systemCharset = "ISO-8859-1";
+    else if (!ioCharset.empty())
+        systemCharset = iconvCharset(ioCharset);
     return CodePage(cardCharset, systemCharset);
 }
 

@@ -19,7 +19,8 @@ TEST(MountCodePage, FatMountOptions)
         {"vfat", "rw,fmask=0022,codepage=850,iocharset=iso8859-1,shortname=mixed,utf8,errors=remount-ro", "CP850", "\x9a", "Ü"},
         {"vfat", "rw,codepage=437,iocharset=iso8859-1,shortname=mixed", "CP437", "\x9a", "\xdc"},
         {"vfat", "rw,iocharset=utf8,shortname=mixed", "CP437", "\x9a", "Ü"},
-        {"vfat", "rw,codepage=1252,iocharset=iso8859-15", "CP1252", "\xdc", "\xdc"},
+        {"vfat", "rw,codepage=1250,iocharset=iso8859-2", "CP1250", "\xdc", "\xdc"},
+        {"vfat", "rw,codepage=437,iocharset=macroman,shortname=mixed", "CP437", "\x9a", "\x86"},
         {"vfat", "rw,codepage=850,utf8=1", "CP850", "\x9a", "Ü"},
         {"msdos", "rw,codepage=850", "CP850", "\x9a", "\x9a"},
         {"ext4", "rw,codepage=850", "", "Ü", "Ü"},
@@ -38,6 +39,13 @@ TEST(MountCodePage, ANameTheCardCannotStoreHasNoShortForm)
     const card::CodePage codePage = card::fatCodePage("vfat", "codepage=437,utf8");
     EXPECT_EQ(codePage.toCard("€.MP3"), std::nullopt);
     EXPECT_EQ(codePage.toCard("PLAIN.MP3"), "PLAIN.MP3");
+}
+
+TEST(MountCodePage, ACharsetIconvLacksPassesPlainNamesAlone)
+{
+    const card::CodePage codePage = card::fatCodePage("vfat", "codepage=437,iocharset=macturkish");
+    EXPECT_EQ(codePage.toCard("PLAIN~1.MP3"), "PLAIN~1.MP3");
+    EXPECT_EQ(codePage.toCard("M\x86LLER~1.MP3"), std::nullopt);
 }
 
 TEST(MountCodePage, FindsTheLastMountOfTheDevice)

@@ -18,6 +18,9 @@ struct CardFile
     bool folder = false;
 };
 
+// A row whose short form cannot be had, in a case's rows.
+constexpr const char *unreadable = "";
+
 struct ScanCase
 {
     const char *id;
@@ -52,6 +55,17 @@ const ScanCase scanCases[] = {
     {"UmlautAliasInCp437ThroughLatin1", 16, "codepage=437,iocharset=iso8859-1",
      {{"Müller Lied.mp3"}},
      {"Müller Lied.mp3"}},
+    {"UmlautAliasInCp437ThroughMacRoman", 16, "codepage=437,iocharset=macroman",
+     {{"Müller Lied.mp3"}, {"PLAIN.MP3"}},
+     {"Müller Lied.mp3", "PLAIN.MP3"}},
+    // iconv has no Turkish Mac set: a name that needs it has no short form rather than a wrong one.
+    {"UmlautAliasThroughACharsetIconvLacks", 16, "codepage=437,iocharset=macturkish",
+     {{"Müller Lied.mp3"}, {"PLAIN.MP3"}},
+     {unreadable, "PLAIN.MP3"}},
+    // The driver shows "?" for what Latin-1 cannot hold, and finds the file again under that name.
+    {"HiddenFileWithANameTheCharsetCannotHoldLeftOut", 16, "codepage=437,iocharset=iso8859-1",
+     {{"€ hidden.mp3", "+h"}, {"€ shown.mp3"}},
+     {"€ shown.mp3"}},
     {"NothingToList", 16, "codepage=850,utf8",
      {{"README.TXT"}, {"SONG.MP4"}},
      {}},
@@ -73,7 +87,7 @@ std::string expectedRows(const std::vector<RootEntry> &directory, const std::vec
 {
     std::string lines;
     for (const std::string &name : rows)
-        lines += hex(createdEntry(directory, name).displayedShortName()) + " ticked\n";
+        lines += (name == unreadable ? "" : hex(createdEntry(directory, name).displayedShortName())) + " ticked\n";
     return lines;
 }
 
