@@ -2,6 +2,7 @@
 
 #include "driveselector.h"
 #include "errorbox.h"
+#include "spacetogglesselectedrow.h"
 
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
@@ -52,6 +53,7 @@ TMainForm::TMainForm(QWidget *parent)
 
     CheckListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBox->setUniformItemSizes(true);
+    new SpaceTogglesSelectedRow(CheckListBox);
 
     connectHandler(BtnRead, &TMainForm::BtnReadClick);
     connectHandler(BtnExit, &TMainForm::BtnExitClick);

@@ -349,25 +349,42 @@ void MainFormTest::spaceAndClickTickAndUntick()
     TmpfsMount card;
     QVERIFY2(card.isMounted(), qPrintable(card.error()));
     createFile(card.rootPath() + u"/A.MP3"_s);
+    createFile(card.rootPath() + u"/B.MP3"_s);
     QVERIFY(showVolume(card.rootPath()));
     click("BtnRead");
-    QListWidgetItem *row = list()->item(0);
-    QCOMPARE(row->checkState(), Qt::Checked);
+    const QStringList scanned = rows();
+    QCOMPARE(scanned.size(), 2);
+    QVERIFY(scanned[0].startsWith(u"[x]"_s) && scanned[1].startsWith(u"[x]"_s));
 
-    list()->setFocus();
-    list()->setCurrentRow(0);
+    // Tab from the selector into the list: the top row gets the focus frame, but no row is
+    // selected, so Space has nothing to tick or untick.
+    selector()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), selector());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list());
+    QCOMPARE(list()->selectedItems().size(), 0);
+    QTest::keyClick(list(), Qt::Key_Space);
+    QCOMPARE(rows(), scanned);
+    QCOMPARE(list()->selectedItems().size(), 0);
+
+    // Down selects the second row; Space then ticks and unticks that row alone.
+    QTest::keyClick(list(), Qt::Key_Down);
+    QCOMPARE(list()->selectedItems().value(0), list()->item(1));
+    QListWidgetItem *row = list()->item(1);
     QTest::keyClick(list(), Qt::Key_Space);
     QCOMPARE(row->checkState(), Qt::Unchecked);
+    QCOMPARE(list()->item(0)->checkState(), Qt::Checked);
     QTest::keyClick(list(), Qt::Key_Space);
     QCOMPARE(row->checkState(), Qt::Checked);
 
+    // A click on a row's check box ticks or unticks that row.
     QStyleOptionViewItem option;
     option.initFrom(list());
-    option.rect = list()->visualItemRect(row);
+    option.rect = list()->visualItemRect(list()->item(0));
     option.features = QStyleOptionViewItem::HasCheckIndicator;
     const QRect box = list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list());
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box.center());
-    QCOMPARE(row->checkState(), Qt::Unchecked);
+    QCOMPARE(list()->item(0)->checkState(), Qt::Unchecked);
 }
 
 void MainFormTest::writeUnderTheDefaultNameThenTheLastPath()
