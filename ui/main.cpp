@@ -45,7 +45,7 @@ TMainForm::TMainForm(QWidget *parent)
     , BtnDown(named(new QPushButton(u"D"_s, this), u"BtnDown"_s))
     , Bevel1(named(new QFrame(this), u"Bevel1"_s))
     , m_rows(CheckListBox)
-    , m_playlistFileName(u"PLAYLIST.DAT"_s)
+    , m_lastPlaylist(u"PLAYLIST.DAT"_s)
 {
     setObjectName(u"MainForm"_s);
     setWindowTitle(u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
@@ -144,14 +144,14 @@ void TMainForm::BtnDownClick()
 
 void TMainForm::BtnWriteClick()
 {
-    // The folder of the volume shown now, not the one last scanned: the user may have picked
-    // another card since.
+    // The volume shown now, not the one last scanned: the user may have picked another card since.
     QFileDialog *dialog = saveCardDialog();
-    dialog->setDirectory(DriveComboBox->cardRoot());
-    dialog->selectFile(m_playlistFileName);
+    dialog->setDirectory(m_lastPlaylist.folderFor(DriveComboBox->cardRoot()));
+    dialog->selectFile(m_lastPlaylist.fileName());
     if (dialog->exec() != QDialog::Accepted)
         return;
 
-    m_playlistFileName = dialog->selectedFiles().value(0);
-    card::writePlaylist(QFile::encodeName(m_playlistFileName).toStdString(), m_rows);
+    const QString fileName = dialog->selectedFiles().value(0);
+    m_lastPlaylist.remember(fileName);
+    card::writePlaylist(QFile::encodeName(fileName).toStdString(), m_rows);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checklistrows.h"
+#include "playlistlocation.h"
 
 #include <QWidget>
 
@@ -49,6 +50,6 @@ private:
     std::string CardPath;
 
     CheckListRows m_rows;
-    // What the save dialog offers: the default name at first, then the full path last chosen.
-    QString m_playlistFileName;
+    // What the save dialog offers: the default name at first, then the file last chosen.
+    PlaylistLocation m_lastPlaylist;
 };

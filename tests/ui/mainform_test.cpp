@@ -92,6 +92,9 @@ private slots:
     void cancelWritesNothing();
     void replacingAFileIsAskedFirst();
     void dialogOpensOnTheVolumeShownNow();
+    void dialogKeepsTheLastFolderOnTheSameCardAlone();
+    void dialogLeavesACardUnmountedSince();
+    void dialogWithoutAVolumeOpensInTheCurrentFolder();
 
     void errorBoxText_data();
     void errorBoxText();
@@ -404,8 +407,7 @@ void MainFormTest::writeUnderTheDefaultNameThenTheLastPath()
     const QString playlist = card.rootPath() + u"/PLAYLIST.DAT"_s;
     QCOMPARE(contentOf(playlist), playlistOf({written}));
 
-    // The next time the dialog starts from the file chosen last, wherever the selector points.
-    selector()->setCurrentIndex(-1);
+    // The next time the dialog starts from the file chosen last.
     const FileDialogSeen second = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(second.folder, card.rootPath());
     QCOMPARE(second.name, u"PLAYLIST.DAT"_s);
@@ -458,6 +460,76 @@ void MainFormTest::dialogOpensOnTheVolumeShownNow()
 
     const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(seen.folder, shownNow.rootPath());
+}
+
+void MainFormTest::dialogKeepsTheLastFolderOnTheSameCardAlone()
+{
+    TmpfsMount first, second;
+    QVERIFY2(first.isMounted() && second.isMounted(), qPrintable(first.error()));
+    QVERIFY(QDir(first.rootPath()).mkdir(u"LISTS"_s));
+    const QString chosen = first.rootPath() + u"/LISTS/PLAYLIST.DAT"_s;
+    QVERIFY(showVolume(first.rootPath()));
+    writeThroughDialog([&](QFileDialog *dialog) {
+        dialog->selectFile(chosen);
+        accept(dialog);
+    });
+    QCOMPARE(contentOf(chosen), playlistOf({}));
+
+    // The same card: the folder chosen last.
+    const FileDialogSeen sameCard = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(sameCard.folder, first.rootPath() + u"/LISTS"_s);
+    QCOMPARE(sameCard.name, u"PLAYLIST.DAT"_s);
+
+    // Another card picked since: its root, and the playlist lands there, not on the first card.
+    createFile(second.rootPath() + u"/SONG.MP3"_s);
+    QVERIFY(showVolume(second.rootPath()));
+    click("BtnRead");
+    const FileDialogSeen otherCard = writeThroughDialog([](QFileDialog *dialog) { accept(dialog); });
+    QCOMPARE(otherCard.folder, second.rootPath());
+    QCOMPARE(otherCard.name, u"PLAYLIST.DAT"_s);
+    QCOMPARE(contentOf(second.rootPath() + u"/PLAYLIST.DAT"_s), playlistOf({u"SONG.MP3"_s}));
+    QCOMPARE(contentOf(chosen), playlistOf({}));
+
+    // Back on the first card, whose folder has gone meanwhile: its root.
+    QVERIFY(QFile::remove(chosen) && QDir(first.rootPath()).rmdir(u"LISTS"_s));
+    QVERIFY(showVolume(first.rootPath()));
+    const FileDialogSeen folderGone = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(folderGone.folder, first.rootPath());
+    QCOMPARE(folderGone.name, u"PLAYLIST.DAT"_s);
+}
+
+void MainFormTest::dialogLeavesACardUnmountedSince()
+{
+    TmpfsMount first, second;
+    QVERIFY2(first.isMounted() && second.isMounted(), qPrintable(first.error()));
+    QVERIFY(showVolume(first.rootPath()));
+    writeThroughDialog([](QFileDialog *dialog) {
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"LISTE"_s);
+        accept(dialog);
+    });
+    QCOMPARE(contentOf(first.rootPath() + u"/LISTE.DAT"_s), playlistOf({}));
+
+    // The first card's mount folder stays behind, empty, on another volume.
+    first.unmount();
+    QVERIFY(showVolume(second.rootPath()));
+    const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { accept(dialog); });
+    QCOMPARE(seen.folder, second.rootPath());
+    QCOMPARE(seen.name, u"LISTE.DAT"_s);
+    QCOMPARE(contentOf(second.rootPath() + u"/LISTE.DAT"_s), playlistOf({}));
+    QVERIFY(!QFileInfo::exists(first.rootPath() + u"/LISTE.DAT"_s));
+}
+
+void MainFormTest::dialogWithoutAVolumeOpensInTheCurrentFolder()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    QVERIFY(showVolume(card.rootPath()));
+    writeThroughDialog([](QFileDialog *dialog) { accept(dialog); });
+
+    selector()->setCurrentIndex(-1);
+    const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(seen.folder, QDir::currentPath());
+    QCOMPARE(seen.name, u"PLAYLIST.DAT"_s);
 }
 
 void MainFormTest::errorBoxText_data()
