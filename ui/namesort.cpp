@@ -5,13 +5,19 @@
 #include "core/trackorder.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 #include <numeric>
 
 std::vector<int> naturalOrder(const QStringList &names)
 {
-    QCollator collator;
+    // Under the C locale Qt compares code points, with no numbers and no language at all; the
+    // common order that most languages build on stands in for it.
+    QLocale language;
+    if (language.language() == QLocale::C)
+        language = QLocale(QLocale::English);
+    QCollator collator(language);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
 
