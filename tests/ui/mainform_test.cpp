@@ -1,5 +1,6 @@
 #include "tmpfsmount.h"
 #include "modaldialogs.h"
+#include "cardfiles.h"
 
 #include "ui/applicationtitle.h"
 #include "ui/cardvolumes.h"
@@ -26,31 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray playlistOf(const QStringList &names)
-{
-    QByteArray file("MP3LIST V1.0 \r\n\x1a", 16);
-    file.append(112, '\0');
-    for (const QString &name : names) {
-        QByteArray record = name.toLatin1().left(16);
-        record.append(16 - record.size(), '\0');
-        file.append(record);
-    }
-    return file;
-}
-
-void createFile(const QString &path, const QByteArray &content = "mp3")
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Presses the dialog's accept button: with an existing file it asks before replacing it.
 void accept(QFileDialog *dialog)
