@@ -4,9 +4,11 @@
 
 #include "ui/applicationtitle.h"
 #include "ui/cardvolumes.h"
+#include "ui/checklistrows.h"
 #include "ui/errorbox.h"
 #include "ui/main.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -78,6 +80,8 @@ private slots:
     void volumesThatMayHoldACard_data();
     void volumesThatMayHoldACard();
     void selectorFollowsMountsAndUnmounts();
+
+    void screenReadersGetNamesAndNoHintShows();
 
 private:
     template<typename Widget>
@@ -554,6 +558,41 @@ void MainFormTest::selectorFollowsMountsAndUnmounts()
     list()->addItem(u"left over"_s);
     click("BtnRead");
     QCOMPARE(list()->count(), 0);
+}
+
+void MainFormTest::screenReadersGetNamesAndNoHintShows()
+{
+    const auto accessible = [this](const char *name) {
+        return QAccessible::queryAccessibleInterface(m_form->findChild<QWidget *>(QString::fromLatin1(name)));
+    };
+
+    // The caption labels the selector; on Linux Qt names a combo box by what it shows and tells the
+    // caption through the labelled-by relation, so the caption is its name while it shows nothing.
+    QAccessibleInterface *caption = accessible("Label1");
+    QAccessibleInterface *drives = accessible("DriveComboBox");
+    const auto labels = drives->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first, caption);
+    selector()->setCurrentIndex(-1);
+    QCOMPARE(drives->text(QAccessible::Name), u"Pfad zur CF-Card"_s);
+
+    QCOMPARE(accessible("BtnUp")->text(QAccessible::Name), u"Nach oben"_s);
+    QCOMPARE(accessible("BtnDown")->text(QAccessible::Name), u"Nach unten"_s);
+    QCOMPARE(control<QPushButton>("BtnUp")->text(), u"U"_s);
+    QCOMPARE(control<QPushButton>("BtnDown")->text(), u"D"_s);
+
+    CheckListRows rows(list());
+    rows.append("MYFAVO~1.MP3", "My favourite song.mp3");
+    rows.append("B.MP3", "B.MP3");
+    QAccessibleInterface *tracks = accessible("CheckListBox");
+    QCOMPARE(tracks->text(QAccessible::Name), u"Titel auf der Karte"_s);
+    QCOMPARE(tracks->childCount(), 2);
+    QCOMPARE(tracks->child(0)->text(QAccessible::Name), u"MYFAVO~1.MP3"_s);
+    QCOMPARE(tracks->child(0)->text(QAccessible::Description), u"My favourite song.mp3"_s);
+    QCOMPARE(tracks->child(1)->text(QAccessible::Description), u"B.MP3"_s);
+
+    for (const QWidget *widget : m_form->findChildren<QWidget *>())
+        QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
 }
 
 QTEST_MAIN(MainFormTest)
