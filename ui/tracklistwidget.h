@@ -14,14 +14,15 @@ class TrackListWidget : public QListWidget
 public:
     explicit TrackListWidget(QWidget *parent = nullptr);
 
-    // The index the row `from` ends up at when it is dropped at the point (viewport coordinates).
-    int dropTarget(int from, QPoint point) const;
-
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The index the row `from` ends up at when it is dropped at the point (viewport coordinates).
+    int dropTarget(int from, QPoint point) const;
+
+    // The row being dragged, while a drag is on.
     QPersistentModelIndex m_dragged;
 };
