@@ -63,7 +63,9 @@ void TrackListWidget::dropEvent(QDropEvent *event)
 void TrackListWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Menu || event->keyCombination() == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)) {
-        // Opened at the current row, as the keyboard has no pointer position.
+        // Opened at the current row, as the keyboard has no pointer position. Where the system makes
+        // a menu event of the Menu key itself (X11 does), the menu is open before the key arrives,
+        // and the key goes to the menu.
         const QRect current = visualRect(currentIndex());
         const QPoint at = viewport()->rect().contains(current.center()) ? current.center() : QPoint(0, 0);
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), event->modifiers());
