@@ -1,6 +1,7 @@
 #include "cardscan.h"
 
 #include "cardfolder.h"
+#include "core/trackchecks.h"
 #include "core/tracklist.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void scanCard(CardFolder &folder, core::TrackList &rows)
     rows.clear();
 
     const std::vector<FolderEntry> entries = folder.entries();
-    const auto AddCardFile = [&rows](const FolderEntry &entry) { rows.append(entry.shortName); };
+    const auto AddCardFile = [&rows](const FolderEntry &entry) { rows.append(entry.shortName, entry.name); };
 
     for (const FolderEntry &entry : entries) {
         if (matches(entry, ".mp3") && folder.isPlainFile(entry))
@@ -47,9 +48,7 @@ void scanCard(CardFolder &folder, core::TrackList &rows)
             AddCardFile(entry);
     }
 
-    const int count = rows.count();
-    for (int row = 0; row < count; ++row)
-        rows.setChecked(row, true);
+    core::checkAllRows(rows, true);
 }
 
 } // namespace card

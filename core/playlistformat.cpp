@@ -41,4 +41,24 @@ std::string playlistFile(const TrackList &rows)
     return file;
 }
 
+std::string recordName(const PlaylistRecord &record)
+{
+    return std::string(record.begin(), std::find(record.begin(), record.end(), '\0'));
+}
+
+std::optional<std::vector<std::string>> playlistNames(std::string_view file)
+{
+    const std::string_view header(playlistHeader.data(), playlistHeader.size());
+    if (!file.starts_with(header) || (file.size() - header.size()) % playlistRecordSize != 0)
+        return std::nullopt;
+
+    std::vector<std::string> names;
+    for (std::size_t offset = header.size(); offset < file.size(); offset += playlistRecordSize) {
+        PlaylistRecord record;
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), record.size(), record.begin());
+        names.push_back(recordName(record));
+    }
+    return names;
+}
+
 } // namespace core

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -24,5 +26,12 @@ PlaylistRecord playlistRecord(std::string_view name);
 
 // The whole file: the header and one record per ticked row, from the top row down.
 std::string playlistFile(const TrackList &rows);
+
+// The name a record holds: its bytes up to the first zero byte, all 16 when it has none.
+std::string recordName(const PlaylistRecord &record);
+
+// The names of a playlist file's records, in the file's order. Nothing when the bytes are no
+// playlist: another header, or a length other than the header's and whole records.
+std::optional<std::vector<std::string>> playlistNames(std::string_view file);
 
 } // namespace core

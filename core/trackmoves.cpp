@@ -2,23 +2,19 @@
 
 #include "tracklist.h"
 
+#include <algorithm>
+
 namespace core {
 
 void swapRows(TrackList &rows, int first, int second)
 {
-    const std::string firstName = rows.name(first);
-    const bool firstChecked = rows.isChecked(first);
-    const int selected = rows.selectedRow();
-
-    rows.setName(first, rows.name(second));
-    rows.setChecked(first, rows.isChecked(second));
-    rows.setName(second, firstName);
-    rows.setChecked(second, firstChecked);
-
-    if (selected == first)
-        rows.setSelectedRow(second);
-    else if (selected == second)
-        rows.setSelectedRow(first);
+    if (first == second)
+        return;
+    // Rows carry more than a name and a mark, so they trade places whole.
+    const int top = std::min(first, second);
+    const int bottom = std::max(first, second);
+    rows.moveRow(bottom, top);
+    rows.moveRow(top + 1, bottom);
 }
 
 void moveSelectedUp(TrackList &rows)

@@ -36,13 +36,14 @@ CardVolume::Kind kindOf(const QStorageInfo &volume)
     const QByteArray type = volume.fileSystemType();
     if (network.contains(type))
         return CardVolume::Kind::Network;
-    if (type == "tmpfs" || type == "ramfs")
-        return CardVolume::Kind::Ram;
     if (type == "iso9660" || type == "udf")
         return CardVolume::Kind::Optical;
+    // What the desktop mounts under /media is removable media, whatever its file system.
     const QString root = volume.rootPath();
     if (isAtOrBelow(root, "/media"_L1) || isAtOrBelow(root, "/run/media"_L1) || isRemovableDevice(volume.device()))
         return CardVolume::Kind::Removable;
+    if (type == "tmpfs" || type == "ramfs")
+        return CardVolume::Kind::Ram;
     return CardVolume::Kind::Fixed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 
+#include <QFile>
 #include <QListWidget>
 
 #include <new>
@@ -21,19 +22,21 @@ void CheckListRows::clear()
     m_list->setCurrentRow(-1);
 }
 
-void CheckListRows::append(const std::string &name)
+void CheckListRows::append(const std::string &name, const std::string &longName)
 {
-    const int row = m_list->count();
     QListWidgetItem *item = nullptr;
     try {
         item = new QListWidgetItem(m_list);
     } catch (const std::bad_alloc &) {
         throw core::Failure(core::rowRefusedText);
     }
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
     item->setCheckState(Qt::Unchecked);
     item->setSizeHint(QSize(0, rowHeight));
-    setName(row, name);
+    item->setData(cardNameRole, QByteArray::fromStdString(name));
+    item->setText(QString::fromStdString(m_codePage.toUtf8(name)));
+    // The long name is a file name of this system, in the system's own encoding.
+    item->setData(Qt::AccessibleDescriptionRole, QFile::decodeName(QByteArray::fromStdString(longName)));
 }
 
 int CheckListRows::count() const
@@ -44,13 +47,6 @@ int CheckListRows::count() const
 std::string CheckListRows::name(int row) const
 {
     return m_list->item(row)->data(cardNameRole).toByteArray().toStdString();
-}
-
-void CheckListRows::setName(int row, const std::string &name)
-{
-    QListWidgetItem *item = m_list->item(row);
-    item->setData(cardNameRole, QByteArray::fromStdString(name));
-    item->setText(QString::fromStdString(m_codePage.toUtf8(name)));
 }
 
 bool CheckListRows::isChecked(int row) const
@@ -72,4 +68,20 @@ int CheckListRows::selectedRow() const
 void CheckListRows::setSelectedRow(int row)
 {
     m_list->setCurrentRow(row);
+}
+
+void CheckListRows::moveRow(int from, int to)
+{
+    if (from == to)
+        return;
+    // The list's own move takes the item whole, and the selection follows it. Its destination
+    // counts the rows as they stand before the move.
+    m_list->model()->moveRow(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
+}
+
+QString CheckListRows::systemName(int row) const
+{
+    const QListWidgetItem *item = m_list->item(row);
+    const QString longName = item->data(Qt::AccessibleDescriptionRole).toString();
+    return longName.isEmpty() ? item->text() : longName;
 }

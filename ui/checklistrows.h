@@ -3,11 +3,14 @@
 #include "card/codepage.h"
 #include "core/tracklist.h"
 
+#include <QString>
+
 class QListWidget;
 
 // The track list as it lives in the window's list: every row keeps the card's bytes of its name
-// and shows them decoded from the card's code page. This is the one place where the card's bytes
-// and the screen's text meet.
+// and shows them decoded from the card's code page; it keeps the file's long name too, which
+// screen readers get as the row's description. This is the one place where the card's bytes and
+// the screen's text meet.
 class CheckListRows final : public core::TrackList
 {
 public:
@@ -17,14 +20,17 @@ public:
     void setCodePage(const card::CodePage &codePage) { m_codePage = codePage; }
 
     void clear() override;
-    void append(const std::string &name) override;
+    void append(const std::string &name, const std::string &longName) override;
     int count() const override;
     std::string name(int row) const override;
-    void setName(int row, const std::string &name) override;
     bool isChecked(int row) const override;
     void setChecked(int row, bool checked) override;
     int selectedRow() const override;
     void setSelectedRow(int row) override;
+    void moveRow(int from, int to) override;
+
+    // The file's name as the system shows it: its long name, or its short name where it has none.
+    QString systemName(int row) const;
 
 private:
     QListWidget *m_list;

@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int rootPathRole = Qt::UserRole;
+constexpr int removableRole = Qt::UserRole + 1;
 
 QIcon iconFor(CardVolume::Kind kind, const QStyle *style)
 {
@@ -35,10 +36,22 @@ QIcon iconFor(CardVolume::Kind kind, const QStyle *style)
 
 DriveSelector::DriveSelector(QWidget *parent) : QComboBox(parent)
 {
-    listVolumes(QStorageInfo(QDir::currentPath()).rootPath());
+    const QList<CardVolume> volumes = cardVolumes();
+    listVolumes(volumes, QStorageInfo(QDir::currentPath()).rootPath());
+    // Started from a fixed disk with one card in the computer: that card is the one meant.
+    if (!showsRemovableVolume()) {
+        QStringList removable;
+        for (const CardVolume &volume : volumes) {
+            if (volume.kind == CardVolume::Kind::Removable)
+                removable.append(volume.rootPath);
+        }
+        if (removable.size() == 1)
+            setCurrentIndex(findData(removable.first(), rootPathRole));
+    }
+
+    connect(this, &QComboBox::activated, this, [this] { m_userPicked = true; });
     auto *watcher = new MountTableWatcher(this);
-    connect(watcher, &MountTableWatcher::changed, this,
-            [this] { listVolumes(currentData(rootPathRole).toString()); });
+    connect(watcher, &MountTableWatcher::changed, this, &DriveSelector::followMountTable);
 }
 
 QString DriveSelector::cardRoot() const
@@ -49,12 +62,38 @@ QString DriveSelector::cardRoot() const
     return root + u'/';
 }
 
-void DriveSelector::listVolumes(const QString &rootToShow)
+void DriveSelector::listVolumes(const QList<CardVolume> &volumes, const QString &rootToShow)
 {
     clear();
-    for (const CardVolume &volume : cardVolumes()) {
+    m_listedRoots.clear();
+    for (const CardVolume &volume : volumes) {
         const QString text = volume.label.isEmpty() ? volume.rootPath : volume.rootPath + u" ["_s + volume.label + u']';
         addItem(iconFor(volume.kind, style()), text, volume.rootPath);
+        setItemData(count() - 1, volume.kind == CardVolume::Kind::Removable, removableRole);
+        m_listedRoots.append(volume.rootPath);
     }
     setCurrentIndex(rootToShow.isEmpty() ? -1 : findData(rootToShow, rootPathRole));
+}
+
+void DriveSelector::followMountTable()
+{
+    const QStringList listedBefore = m_listedRoots;
+    const QList<CardVolume> volumes = cardVolumes();
+    listVolumes(volumes, currentData(rootPathRole).toString());
+    // The volume the user picked is gone; what shows now is nobody's choice.
+    if (currentIndex() < 0)
+        m_userPicked = false;
+    if (m_userPicked || showsRemovableVolume())
+        return;
+    for (const CardVolume &volume : volumes) {
+        if (volume.kind == CardVolume::Kind::Removable && !listedBefore.contains(volume.rootPath)) {
+            setCurrentIndex(findData(volume.rootPath, rootPathRole));
+            return;
+        }
+    }
+}
+
+bool DriveSelector::showsRemovableVolume() const
+{
+    return currentData(removableRole).toBool();
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
+
+struct CardVolume;
 
 // Picks the mounted volume that holds the card. It follows mounts and unmounts while the program
-// runs, since a card is usually mounted after the program has started.
+// runs, since a card is usually mounted after the program has started, and it comes to the card:
+// a removable volume is shown where the selector would otherwise show no volume or a fixed one,
+// but never in place of a volume that the user picked.
 class DriveSelector : public QComboBox
 {
     Q_OBJECT
@@ -17,5 +22,11 @@ public:
 
 private:
     // Lists the volumes anew; the shown one stays shown while it is mounted.
-    void listVolumes(const QString &rootToShow);
+    void listVolumes(const QList<CardVolume> &volumes, const QString &rootToShow);
+    void followMountTable();
+    bool showsRemovableVolume() const;
+
+    // The mount points listed last, to tell a newly mounted volume.
+    QStringList m_listedRoots;
+    bool m_userPicked = false;
 };

@@ -2,18 +2,22 @@
 
 #include "driveselector.h"
 #include "errorbox.h"
-#include "spacetogglesselectedrow.h"
+#include "namesort.h"
+#include "tracklistwidget.h"
 
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
+#include "card/playlistreader.h"
 #include "card/playlistwriter.h"
+#include "core/trackchecks.h"
 #include "core/trackmoves.h"
+#include "core/trackorder.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 
@@ -37,7 +41,7 @@ TMainForm::TMainForm(QWidget *parent)
                           | Qt::WindowCloseButtonHint)
     , DriveComboBox(named(new DriveSelector(this), u"DriveComboBox"_s))
     , Label1(named(new QLabel(u"Pfad zur CF-Card"_s, this), u"Label1"_s))
-    , CheckListBox(named(new QListWidget(this), u"CheckListBox"_s))
+    , CheckListBox(named(new TrackListWidget(this), u"CheckListBox"_s))
     , BtnRead(named(new QPushButton(u"CF-Card durchsuchen"_s, this), u"BtnRead"_s))
     , BtnExit(named(new QPushButton(u"Programm beenden"_s, this), u"BtnExit"_s))
     , BtnWrite(named(new QPushButton(u"Playliste auf Karte schreiben"_s, this), u"BtnWrite"_s))
@@ -51,15 +55,20 @@ TMainForm::TMainForm(QWidget *parent)
     setWindowTitle(u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
     layOut();
 
-    CheckListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBox->setUniformItemSizes(true);
-    new SpaceTogglesSelectedRow(CheckListBox);
+
+    // What screen readers say; nothing of it shows, and the window has no hints.
+    Label1->setBuddy(DriveComboBox);
+    CheckListBox->setAccessibleName(u"Titel auf der Karte"_s);
+    BtnUp->setAccessibleName(u"Nach oben"_s);
+    BtnDown->setAccessibleName(u"Nach unten"_s);
 
     connectHandler(BtnRead, &TMainForm::BtnReadClick);
     connectHandler(BtnExit, &TMainForm::BtnExitClick);
     connectHandler(BtnWrite, &TMainForm::BtnWriteClick);
     connectHandler(BtnUp, &TMainForm::BtnUpClick);
     connectHandler(BtnDown, &TMainForm::BtnDownClick);
+    connect(CheckListBox, &QWidget::customContextMenuRequested, this, &TMainForm::CheckListBoxContextPopup);
 }
 
 void TMainForm::layOut()
@@ -94,13 +103,16 @@ void TMainForm::layOut()
 
 void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)())
 {
-    connect(button, &QPushButton::clicked, this, [this, handler] {
-        try {
-            (this->*handler)();
-        } catch (const std::exception &failure) {
-            showErrorBox(this, QString::fromUtf8(failure.what()));
-        }
-    });
+    connect(button, &QPushButton::clicked, this, [this, handler] { runHandler(handler); });
+}
+
+void TMainForm::runHandler(void (TMainForm::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (const std::exception &failure) {
+        showErrorBox(this, QString::fromUtf8(failure.what()));
+    }
 }
 
 QFileDialog *TMainForm::saveCardDialog()
@@ -117,6 +129,27 @@ QFileDialog *TMainForm::saveCardDialog()
     SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
     SaveCardDialog->setSizeGripEnabled(true);
     return SaveCardDialog;
+}
+
+QMenu *TMainForm::checkListMenu()
+{
+    // Made on first use, like the save dialog: start-up time and memory are the window's alone.
+    if (CheckListMenu)
+        return CheckListMenu;
+    CheckListMenu = named(new QMenu(this), u"CheckListMenu"_s);
+    MenuSortByName = addMenuEntry(u"MenuSortByName"_s, u"Nach Namen sortieren"_s, &TMainForm::MenuSortByNameClick);
+    MenuTakePlaylistOrder = addMenuEntry(u"MenuTakePlaylistOrder"_s, u"Reihenfolge der Playliste übernehmen"_s,
+                                         &TMainForm::MenuTakePlaylistOrderClick);
+    MenuCheckAll = addMenuEntry(u"MenuCheckAll"_s, u"Alle ankreuzen"_s, &TMainForm::MenuCheckAllClick);
+    MenuUncheckAll = addMenuEntry(u"MenuUncheckAll"_s, u"Alle abwählen"_s, &TMainForm::MenuUncheckAllClick);
+    return CheckListMenu;
+}
+
+QAction *TMainForm::addMenuEntry(const QString &name, const QString &text, void (TMainForm::*handler)())
+{
+    QAction *entry = named(CheckListMenu->addAction(text), name);
+    connect(entry, &QAction::triggered, this, [this, handler] { runHandler(handler); });
+    return entry;
 }
 
 void TMainForm::BtnExitClick()
@@ -154,4 +187,35 @@ void TMainForm::BtnWriteClick()
     const QString fileName = dialog->selectedFiles().value(0);
     m_lastPlaylist.remember(fileName);
     card::writePlaylist(QFile::encodeName(fileName).toStdString(), m_rows);
+}
+
+void TMainForm::CheckListBoxContextPopup(const QPoint &position)
+{
+    QMenu *menu = checkListMenu();
+    const bool hasRows = CheckListBox->count() > 0;
+    for (QAction *entry : menu->actions())
+        entry->setEnabled(hasRows);
+    // Before the first scan there is no card whose playlist could be read.
+    MenuTakePlaylistOrder->setEnabled(hasRows && !CardPath.empty());
+    menu->exec(CheckListBox->viewport()->mapToGlobal(position));
+}
+
+void TMainForm::MenuSortByNameClick()
+{
+    sortRowsByName(m_rows);
+}
+
+void TMainForm::MenuTakePlaylistOrderClick()
+{
+    core::takePlaylistOrder(m_rows, card::readPlaylist(CardPath + "PLAYLIST.DAT"));
+}
+
+void TMainForm::MenuCheckAllClick()
+{
+    core::checkAllRows(m_rows, true);
+}
+
+void TMainForm::MenuUncheckAllClick()
+{
+    core::checkAllRows(m_rows, false);
 }

@@ -8,11 +8,13 @@
 #include <string>
 
 class DriveSelector;
+class QAction;
 class QFileDialog;
 class QFrame;
 class QLabel;
-class QListWidget;
+class QMenu;
 class QPushButton;
+class TrackListWidget;
 
 // The program's one window: it picks the card, lists the card's tracks, orders them and writes
 // the playlist. It owns all the program's state; each button runs one handler to its end.
@@ -29,16 +31,24 @@ private:
     void BtnUpClick();
     void BtnDownClick();
     void BtnWriteClick();
+    void CheckListBoxContextPopup(const QPoint &position);
+    void MenuSortByNameClick();
+    void MenuTakePlaylistOrderClick();
+    void MenuCheckAllClick();
+    void MenuUncheckAllClick();
 
-    // Connects a button to its handler; a failure the handler raises ends up in the error box
-    // and never reaches Qt's event loop.
+    // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
+    // Runs a handler; a failure it raises ends up in the error box and never reaches Qt's event loop.
+    void runHandler(void (TMainForm::*handler)());
     void layOut();
     QFileDialog *saveCardDialog();
+    QMenu *checkListMenu();
+    QAction *addMenuEntry(const QString &name, const QString &text, void (TMainForm::*handler)());
 
     DriveSelector *DriveComboBox;
     QLabel *Label1;
-    QListWidget *CheckListBox;
+    TrackListWidget *CheckListBox;
     QPushButton *BtnRead;
     QPushButton *BtnExit;
     QPushButton *BtnWrite;
@@ -48,6 +58,12 @@ private:
     QFileDialog *SaveCardDialog = nullptr;
     // The card root of the latest scan.
     std::string CardPath;
+    // The list's context menu and its entries, made on first use.
+    QMenu *CheckListMenu = nullptr;
+    QAction *MenuSortByName = nullptr;
+    QAction *MenuTakePlaylistOrder = nullptr;
+    QAction *MenuCheckAll = nullptr;
+    QAction *MenuUncheckAll = nullptr;
 
     CheckListRows m_rows;
     // What the save dialog offers: the default name at first, then the file last chosen.

@@ -38,8 +38,20 @@ TEST(CardScan, ListsMp3ThenBatInFolderOrderAllTicked)
 
     card::scanCard(folder, rows);
 
-    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"B.MP3", true}, {"A.MP3", true}, {"PLAY.BAT", true}}));
+    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{
+                             {"B.MP3", true, "B.MP3"}, {"A.MP3", true, "A.MP3"}, {"PLAY.BAT", true, "PLAY.BAT"}}));
     EXPECT_EQ(rows.selected, -1);
+}
+
+TEST(CardScan, EachRowCarriesTheLongNameBesideTheShortOne)
+{
+    FakeFolder folder;
+    folder.list = {{"My favourite song.mp3", "MYFAVO~1.MP3"}, {"Ärger.bat", "\x8eRGER.BAT"}, {"Ǆ.mp3", ""}};
+    MemoryTrackList rows;
+    card::scanCard(folder, rows);
+    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"MYFAVO~1.MP3", true, "My favourite song.mp3"},
+                                                             {"", true, "Ǆ.mp3"},
+                                                             {"\x8eRGER.BAT", true, "Ärger.bat"}}));
 }
 
 TEST(CardScan, WhichEntriesBecomeRows)
@@ -92,7 +104,7 @@ TEST(CardScan, TwoScansGiveTheSameList)
     card::scanCard(folder, rows);
     rows.rows[0].checked = false;
     card::scanCard(folder, rows);
-    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"A.MP3", true}, {"B.BAT", true}}));
+    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"A.MP3", true, "A.MP3"}, {"B.BAT", true, "B.BAT"}}));
 }
 
 TEST(CardScan, ARefusedRowEndsTheScanWithTheEarlierRowsUnticked)
@@ -108,7 +120,7 @@ TEST(CardScan, ARefusedRowEndsTheScanWithTheEarlierRowsUnticked)
     } catch (const core::Failure &failure) {
         EXPECT_STREQ(failure.what(), "Zeile kann nicht eingefügt werden");
     }
-    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"A.MP3", false}, {"B.MP3", false}}));
+    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"A.MP3", false, "A.MP3"}, {"B.MP3", false, "B.MP3"}}));
 }
 
 TEST(CardScan, AMissingRootGivesAnEmptyList)

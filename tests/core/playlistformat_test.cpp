@@ -71,4 +71,35 @@ TEST(PlaylistFormat, NoTickedRowGivesTheHeaderAlone)
     EXPECT_EQ(core::playlistFile(unticked), header);
 }
 
+TEST(PlaylistFormat, ReadingNames)
+{
+    const std::string header(core::playlistHeader.begin(), core::playlistHeader.end());
+    const std::string full = "ABCDEFGHIJKLMNOP";
+    const struct
+    {
+        const char *what;
+        std::string file;
+        std::optional<std::vector<std::string>> names;
+    } cases[] = {
+        {"the header alone", header, std::vector<std::string>{}},
+        {"names up to their first zero byte",
+         header + recordOf("A.MP3") + recordOf("TRACK01.MP3") + std::string("B.MP3\0junk\0\0\0\0\0\0", 16),
+         std::vector<std::string>{"A.MP3", "TRACK01.MP3", "B.MP3"}},
+        {"a full record is 16 bytes of name", header + full, std::vector<std::string>{full}},
+        {"an empty record", header + std::string(16, '\0'), std::vector<std::string>{""}},
+        {"names in the card's own bytes", header + bytes({'M', 0x9A, 'L', 'L', 'E', 'R', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         std::vector<std::string>{bytes({'M', 0x9A, 'L', 'L', 'E', 'R'})}},
+        {"an empty file", "", std::nullopt},
+        {"a truncated header", header.substr(0, 100), std::nullopt},
+        {"a truncated record", header + recordOf("A.MP3") + recordOf("B.MP3").substr(0, 9), std::nullopt},
+        {"another header", "MP3LIST V2.0 " + header.substr(13) + recordOf("A.MP3"), std::nullopt},
+        {"header bytes after the text differ", header.substr(0, 127) + "x" + recordOf("A.MP3"), std::nullopt},
+        {"a text file", "A.MP3\nB.MP3\n", std::nullopt},
+    };
+    for (const auto &read : cases) {
+        SCOPED_TRACE(read.what);
+        EXPECT_EQ(core::playlistNames(read.file), read.names);
+    }
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // The whole program on a card, driven as a user would: the real window, offscreen, picks the card
 // given as its argument, scans it, unticks the second row, moves the third row up and writes the
-// playlist under the name the save dialog offers. It prints the rows as they were written, or the
-// error box's text.
+// playlist under the name the save dialog offers. Told "sort", it sorts the rows by name through
+// the list's context menu instead, opened with the keyboard, before it writes. It prints the rows
+// as they were written, or the error box's text.
 
+#include "menukeys.h"
 #include "modaldialogs.h"
 
 #include "ui/main.h"
@@ -15,13 +17,15 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_driver CARD_ROOT\n");
+    const bool sort = argc == 3 && std::strcmp(argv[2], "sort") == 0;
+    if (argc != 2 && !sort) {
+        std::fprintf(stderr, "usage: window_driver CARD_ROOT [sort]\n");
         return 2;
     }
     QApplication application(argc, argv);
@@ -45,9 +49,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the scan found %d rows, the driver needs 3\n", int(list->count()));
         return 1;
     }
-    list->item(1)->setCheckState(Qt::Unchecked);
-    list->setCurrentRow(2);
-    button("BtnUp")->click();
+    if (sort) {
+        whenPopupOpens([](QWidget *menu) { pickWithKeyboard(static_cast<QMenu *>(menu), u"Nach Namen sortieren"_s); });
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Menu);
+    } else {
+        list->item(1)->setCheckState(Qt::Unchecked);
+        list->setCurrentRow(2);
+        button("BtnUp")->click();
+    }
 
     QString errorText;
     whenModalDialogOpens([&errorText](QWidget *dialog) {

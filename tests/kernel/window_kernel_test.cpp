@@ -1,6 +1,6 @@
 // The whole program on a card under the kernel's vfat driver: the real window, offscreen, scans
-// the card, a row is unticked and another moved up, and the playlist is written through the save
-// dialog. The card is then read from outside.
+// the card, the rows are put in order, and the playlist is written through the save dialog. The
+// card is then read from outside.
 
 #include "fatimage.h"
 #include "playlistbytes.h"
@@ -11,6 +11,16 @@
 
 namespace {
 
+// Runs the window driver with the arguments given after the card's root, offscreen, on the card
+// in the image mounted as a desktop with an 850 card would.
+CommandResult runWindow(const ScratchFolder &scratch, const FatImage &image, const std::vector<std::string> &arguments = {})
+{
+    const std::filesystem::path work = scratch.path() / "machine";
+    std::vector<std::string> command{"env", "QT_QPA_PLATFORM=offscreen", WINDOW_DRIVER, cardRoot(work).string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runInUml(image.path(), "codepage=850,utf8", work, command);
+}
+
 TEST(KernelWindow, ScanUntickMoveAndWriteThroughTheWindow)
 {
     const ScratchFolder scratch;
@@ -20,10 +30,7 @@ TEST(KernelWindow, ScanUntickMoveAndWriteThroughTheWindow)
     const std::vector<RootEntry> directory = readRootDirectory(image.path());
     const auto shortName = [&directory](const char *created) { return createdEntry(directory, created).displayedShortName(); };
 
-    const std::filesystem::path work = scratch.path() / "machine";
-    const CommandResult window = runInUml(image.path(), "codepage=850,utf8", work,
-                                          {"env", "QT_QPA_PLATFORM=offscreen",
-                                           WINDOW_DRIVER, cardRoot(work).string()});
+    const CommandResult window = runWindow(scratch, image);
 
     // The driver unticks the second row and moves the third one up; the rows show the card's
     // names decoded from its code page.
@@ -31,6 +38,28 @@ TEST(KernelWindow, ScanUntickMoveAndWriteThroughTheWindow)
     EXPECT_EQ(window.output, "[x] MYFAVO~1.MP3\n[x] MÜLLER~1.MP3\n[ ] B.MP3\n[x] PLAY.BAT\n");
     EXPECT_EQ(image.read("PLAYLIST.DAT"),
               playlistBytes({shortName("My favourite song.mp3"), shortName("Müller Lied.mp3"), shortName("PLAY.BAT")}));
+    const CommandResult fsck = image.check();
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+TEST(KernelWindow, SortByNameThenWriteOnACardCopiedOutOfOrder)
+{
+    const ScratchFolder scratch;
+    FatImage image(scratch.path() / "card.img", 16);
+    // As a file manager might copy an album; "B.MP3" has no long name.
+    for (const char *name : {"Track 10.mp3", "apfel.mp3", "Zebra Tanz.mp3", "track 2.mp3", "Ärger.mp3", "B.MP3"})
+        image.addFile(name);
+    const std::vector<RootEntry> directory = readRootDirectory(image.path());
+    const auto shortName = [&directory](const char *created) { return createdEntry(directory, created).displayedShortName(); };
+
+    const CommandResult window = runWindow(scratch, image, {"sort"});
+
+    // By the names the system shows, numbers by their value, letters regardless of case, the
+    // umlaut beside its letter; every row stays ticked.
+    EXPECT_EQ(window.status, 0) << window.output;
+    EXPECT_EQ(image.read("PLAYLIST.DAT"),
+              playlistBytes({shortName("apfel.mp3"), shortName("Ärger.mp3"), shortName("B.MP3"), shortName("track 2.mp3"),
+                             shortName("Track 10.mp3"), shortName("Zebra Tanz.mp3")}));
     const CommandResult fsck = image.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
 }

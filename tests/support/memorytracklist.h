@@ -4,6 +4,7 @@
 #include "core/tracklist.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The track list held in memory, for tests of the rules that work on it. It can be told to
@@ -13,8 +14,14 @@ class MemoryTrackList : public core::TrackList
 public:
     struct Row
     {
+        Row(std::string name, bool checked, std::string longName = {})
+            : name(std::move(name)), checked(checked), longName(std::move(longName))
+        {
+        }
+
         std::string name;
-        bool checked = false;
+        bool checked;
+        std::string longName;
         bool operator==(const Row &) const = default;
     };
 
@@ -27,19 +34,30 @@ public:
         rows.clear();
         selected = -1;
     }
-    void append(const std::string &name) override
+    void append(const std::string &name, const std::string &longName) override
     {
         if (refuseAfter >= 0 && count() >= refuseAfter)
             throw core::Failure(core::rowRefusedText);
-        rows.push_back({name, false});
+        rows.push_back({name, false, longName});
     }
     int count() const override { return static_cast<int>(rows.size()); }
     std::string name(int row) const override { return rows.at(row).name; }
-    void setName(int row, const std::string &name) override { rows.at(row).name = name; }
     bool isChecked(int row) const override { return rows.at(row).checked; }
     void setChecked(int row, bool checked) override { rows.at(row).checked = checked; }
     int selectedRow() const override { return selected; }
     void setSelectedRow(int row) override { selected = row; }
+    void moveRow(int from, int to) override
+    {
+        const Row moved = rows.at(from);
+        rows.erase(rows.begin() + from);
+        rows.insert(rows.begin() + to, moved);
+        if (selected == from)
+            selected = to;
+        else if (from < selected && selected <= to)
+            --selected;
+        else if (to <= selected && selected < from)
+            ++selected;
+    }
 
     std::vector<std::string> names() const
     {

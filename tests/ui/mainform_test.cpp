@@ -1,11 +1,14 @@
 #include "tmpfsmount.h"
 #include "modaldialogs.h"
+#include "cardfiles.h"
 
 #include "ui/applicationtitle.h"
 #include "ui/cardvolumes.h"
+#include "ui/checklistrows.h"
 #include "ui/errorbox.h"
 #include "ui/main.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -26,31 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray playlistOf(const QStringList &names)
-{
-    QByteArray file("MP3LIST V1.0 \r\n\x1a", 16);
-    file.append(112, '\0');
-    for (const QString &name : names) {
-        QByteArray record = name.toLatin1().left(16);
-        record.append(16 - record.size(), '\0');
-        file.append(record);
-    }
-    return file;
-}
-
-void createFile(const QString &path, const QByteArray &content = "mp3")
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Presses the dialog's accept button: with an existing file it asks before replacing it.
 void accept(QFileDialog *dialog)
@@ -105,6 +83,8 @@ private slots:
     void volumesThatMayHoldACard_data();
     void volumesThatMayHoldACard();
     void selectorFollowsMountsAndUnmounts();
+
+    void screenReadersGetNamesAndNoHintShows();
 
 private:
     template<typename Widget>
@@ -667,6 +647,41 @@ void MainFormTest::selectorFollowsMountsAndUnmounts()
     list()->addItem(u"left over"_s);
     click("BtnRead");
     QCOMPARE(list()->count(), 0);
+}
+
+void MainFormTest::screenReadersGetNamesAndNoHintShows()
+{
+    const auto accessible = [this](const char *name) {
+        return QAccessible::queryAccessibleInterface(m_form->findChild<QWidget *>(QString::fromLatin1(name)));
+    };
+
+    // The caption labels the selector; on Linux Qt names a combo box by what it shows and tells the
+    // caption through the labelled-by relation, so the caption is its name while it shows nothing.
+    QAccessibleInterface *caption = accessible("Label1");
+    QAccessibleInterface *drives = accessible("DriveComboBox");
+    const auto labels = drives->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first, caption);
+    selector()->setCurrentIndex(-1);
+    QCOMPARE(drives->text(QAccessible::Name), u"Pfad zur CF-Card"_s);
+
+    QCOMPARE(accessible("BtnUp")->text(QAccessible::Name), u"Nach oben"_s);
+    QCOMPARE(accessible("BtnDown")->text(QAccessible::Name), u"Nach unten"_s);
+    QCOMPARE(control<QPushButton>("BtnUp")->text(), u"U"_s);
+    QCOMPARE(control<QPushButton>("BtnDown")->text(), u"D"_s);
+
+    CheckListRows rows(list());
+    rows.append("MYFAVO~1.MP3", "My favourite song.mp3");
+    rows.append("B.MP3", "B.MP3");
+    QAccessibleInterface *tracks = accessible("CheckListBox");
+    QCOMPARE(tracks->text(QAccessible::Name), u"Titel auf der Karte"_s);
+    QCOMPARE(tracks->childCount(), 2);
+    QCOMPARE(tracks->child(0)->text(QAccessible::Name), u"MYFAVO~1.MP3"_s);
+    QCOMPARE(tracks->child(0)->text(QAccessible::Description), u"My favourite song.mp3"_s);
+    QCOMPARE(tracks->child(1)->text(QAccessible::Description), u"B.MP3"_s);
+
+    for (const QWidget *widget : m_form->findChildren<QWidget *>())
+        QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
 }
 
 QTEST_MAIN(MainFormTest)

@@ -1,0 +1,86 @@
+#include "card/playlistreader.h"
+#include "card/playlistwriter.h"
+#include "core/failure.h"
+#include "memorytracklist.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class PlaylistReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vt-playlist-reader-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        playlist = (folder / "PLAYLIST.DAT").string();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // The names read, or the failure's text.
+    std::string readBack() const
+    {
+        try {
+            std::string names;
+            for (const std::string &name : card::readPlaylist(playlist))
+                names += name + ";";
+            return names;
+        } catch (const core::Failure &failure) {
+            return failure.what();
+        }
+    }
+
+    fs::path folder;
+    std::string playlist;
+};
+
+TEST_F(PlaylistReaderTest, ReadsWhatTheWriterWrote)
+{
+    MemoryTrackList rows;
+    rows.rows = {{"ONE.MP3", true}, {"TWO.MP3", false}, {"MÜLLER~1.MP3", true}, {"", true}, {"ABCDEFGHIJKLMNOPQ.MP3", true}};
+    card::writePlaylist(playlist, rows);
+    EXPECT_EQ(readBack(), "ONE.MP3;MÜLLER~1.MP3;;ABCDEFGHIJKLMNOP;");
+}
+
+TEST_F(PlaylistReaderTest, FilesThatGiveNoOrder)
+{
+    const std::string header = std::string("MP3LIST V1.0 \r\n\x1a", 16) + std::string(112, '\0');
+    const std::string record = std::string("A.MP3") + std::string(11, '\0');
+    const struct
+    {
+        const char *what;
+        std::optional<std::string> content;
+        std::string failure;
+    } cases[] = {
+        {"no such file", std::nullopt, "Datei " + playlist + " nicht gefunden"},
+        {"an empty file", "", "Datei " + playlist + " ist keine Playliste"},
+        {"a truncated one", header + record.substr(0, 10), "Datei " + playlist + " ist keine Playliste"},
+        {"no playlist at all", "#EXTM3U\nA.MP3\n", "Datei " + playlist + " ist keine Playliste"},
+        {"another header", "MP3LIST V2.0 " + header.substr(13) + record, "Datei " + playlist + " ist keine Playliste"},
+    };
+    for (const auto &file : cases) {
+        SCOPED_TRACE(file.what);
+        fs::remove(playlist);
+        if (file.content)
+            std::ofstream(playlist, std::ios::binary) << *file.content;
+        EXPECT_EQ(readBack(), file.failure);
+    }
+}
+
+TEST_F(PlaylistReaderTest, AFileThatCannotBeReadFails)
+{
+    // A folder under the playlist's name opens, but does not read; root may read any file.
+    fs::create_directory(playlist);
+    EXPECT_EQ(readBack(), "Datei " + playlist + " kann nicht gelesen werden");
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// The list's context menu in the real window: how it opens, what it offers when, and what each
+// entry does, every entry chosen with the keyboard in the real menu.
+
+#include "cardfiles.h"
+#include "menukeys.h"
+#include "modaldialogs.h"
+#include "tmpfsmount.h"
+
+#include "ui/checklistrows.h"
+#include "ui/main.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString sortByName = u"Nach Namen sortieren"_s;
+const QString takeOrder = u"Reihenfolge der Playliste übernehmen"_s;
+const QString checkAll = u"Alle ankreuzen"_s;
+const QString uncheckAll = u"Alle abwählen"_s;
+
+// How the user opens the menu.
+enum class Opening { RightButton, MenuKey, ShiftF10 };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opening)
+
+class CheckListMenuTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithItsEntriesGreyedWhereTheyCannotAct_data();
+    void opensWithItsEntriesGreyedWhereTheyCannotAct();
+    void sortByNameOrdersByTheNamesTheSystemShows();
+    void checkAllAndUncheckAll();
+    void takingTheOrderAndWritingAgainGivesTheSameBytes();
+    void aPlaylistThatNamesFilesNoLongerThere();
+    void playlistsThatGiveNoOrder_data();
+    void playlistsThatGiveNoOrder();
+
+private:
+    QListWidget *list() const { return m_form->findChild<QListWidget *>(u"CheckListBox"_s); }
+    void click(const char *button) { QTest::mouseClick(m_form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton); }
+    // "[x] NAME" for every row.
+    QStringList rows() const;
+    // Mounts a card with the files, in this order, shows it and scans it.
+    void scanCard(const QStringList &files);
+    void open(Opening opening);
+    // Opens the menu, notes its entries, and chooses the entry with the keyboard; "" closes it.
+    QStringList choose(const QString &entry, Opening opening = Opening::MenuKey);
+    // Writes the playlist under the name the save dialog offers, replacing a file there.
+    void writePlaylist();
+
+    std::unique_ptr<TmpfsMount> m_card;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void CheckListMenuTest::init()
+{
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void CheckListMenuTest::cleanup()
+{
+    m_form.reset();
+    m_card.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+QStringList CheckListMenuTest::rows() const
+{
+    QStringList shown;
+    for (int row = 0; row < list()->count(); ++row) {
+        const QListWidgetItem *item = list()->item(row);
+        shown << (item->checkState() == Qt::Checked ? u"[x] "_s : u"[ ] "_s) + item->text();
+    }
+    return shown;
+}
+
+void CheckListMenuTest::scanCard(const QStringList &files)
+{
+    m_card = std::make_unique<TmpfsMount>();
+    QVERIFY2(m_card->isMounted(), qPrintable(m_card->error()));
+    for (const QString &name : files)
+        createFile(m_card->rootPath() + u'/' + name);
+    auto *selector = m_form->findChild<QComboBox *>(u"DriveComboBox"_s);
+    QTRY_VERIFY(selector->findData(m_card->rootPath()) >= 0);
+    selector->setCurrentIndex(selector->findData(m_card->rootPath()));
+    click("BtnRead");
+}
+
+void CheckListMenuTest::open(Opening opening)
+{
+    list()->setFocus();
+    switch (opening) {
+    case Opening::RightButton: {
+        // Through the window, as the system delivers a click, so that Qt makes the menu event.
+        const QRect row = list()->visualItemRect(list()->item(0));
+        const QPoint inList = list()->count() > 0 ? row.center() : QPoint(40, 40);
+        QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, list()->viewport()->mapTo(m_form.get(), inList));
+        break;
+    }
+    case Opening::MenuKey:
+        QTest::keyClick(list(), Qt::Key_Menu);
+        break;
+    case Opening::ShiftF10:
+        QTest::keyClick(list(), Qt::Key_F10, Qt::ShiftModifier);
+        break;
+    }
+}
+
+QStringList CheckListMenuTest::choose(const QString &entry, Opening opening)
+{
+    QStringList seen;
+    whenPopupOpens([&seen, entry](QWidget *popup) {
+        auto *menu = qobject_cast<QMenu *>(popup);
+        if (!menu) {
+            popup->close();
+            return;
+        }
+        seen = menuEntries(menu);
+        pickWithKeyboard(menu, entry);
+    });
+    // The menu runs an event loop of its own; it has closed when this returns.
+    open(opening);
+    return seen;
+}
+
+void CheckListMenuTest::writePlaylist()
+{
+    // The dialog asks before it replaces a file, and only then.
+    const bool replacing = QFile::exists(m_card->rootPath() + u"/PLAYLIST.DAT"_s);
+    whenModalDialogOpens([replacing](QWidget *dialog) {
+        if (replacing) {
+            whenModalDialogOpens([](QWidget *question) {
+                auto *box = qobject_cast<QMessageBox *>(question);
+                if (box && box->button(QMessageBox::Yes))
+                    box->button(QMessageBox::Yes)->click();
+                else
+                    question->close();
+            });
+        }
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    click("BtnWrite");
+}
+
+void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct_data()
+{
+    QTest::addColumn<Opening>("opening");
+    QTest::addColumn<bool>("scan");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("entries");
+
+    const QStringList allGreyed = {u'(' + sortByName + u')', u'(' + takeOrder + u')', u'(' + checkAll + u')',
+                                   u'(' + uncheckAll + u')'};
+    QTest::newRow("right button, before a scan") << Opening::RightButton << false << QStringList() << allGreyed;
+    QTest::newRow("Menu key, after a scan of an empty card") << Opening::MenuKey << true << QStringList() << allGreyed;
+    QTest::newRow("Shift+F10, after a scan") << Opening::ShiftF10 << true << QStringList{u"A.MP3"_s}
+                                             << QStringList{sortByName, takeOrder, checkAll, uncheckAll};
+    QTest::newRow("right button, after a scan") << Opening::RightButton << true << QStringList{u"A.MP3"_s}
+                                                << QStringList{sortByName, takeOrder, checkAll, uncheckAll};
+}
+
+void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct()
+{
+    QFETCH(Opening, opening);
+    QFETCH(bool, scan);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, entries);
+
+    if (scan)
+        scanCard(files);
+    const QStringList before = rows();
+    QCOMPARE(choose(QString(), opening), entries);
+    QCOMPARE(rows(), before);
+}
+
+void CheckListMenuTest::sortByNameOrdersByTheNamesTheSystemShows()
+{
+    // Rows as a scan of a FAT card gives them: the short name, and the long name where there is
+    // one. The take-order entry waits for a scan, sorting does not.
+    CheckListRows filled(list());
+    const struct
+    {
+        const char *name;
+        const char *longName;
+        bool checked;
+    } scanned[] = {
+        {"TRACK10.MP3", "Track 10.mp3", true}, {"TRACK2.MP3", "track 2.mp3", false}, {"RGER~1.MP3", "Ärger.mp3", true},
+        {"ZEBRA.MP3", "", false},              {"APFEL.MP3", "apfel.mp3", true},      {"B.MP3", "", true},
+    };
+    for (const auto &row : scanned) {
+        filled.append(row.name, row.longName);
+        filled.setChecked(filled.count() - 1, row.checked);
+    }
+    list()->setCurrentRow(1);
+
+    QCOMPARE(choose(sortByName),
+             (QStringList{sortByName, u'(' + takeOrder + u')', checkAll, uncheckAll}));
+    QCOMPARE(rows(), (QStringList{u"[x] APFEL.MP3"_s, u"[x] RGER~1.MP3"_s, u"[x] B.MP3"_s, u"[ ] TRACK2.MP3"_s,
+                                  u"[x] TRACK10.MP3"_s, u"[ ] ZEBRA.MP3"_s}));
+    QCOMPARE(list()->currentRow(), 3);
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(3)});
+}
+
+void CheckListMenuTest::checkAllAndUncheckAll()
+{
+    scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
+    list()->item(1)->setCheckState(Qt::Unchecked);
+    const QStringList names = {list()->item(0)->text(), list()->item(1)->text(), list()->item(2)->text()};
+
+    choose(uncheckAll);
+    QCOMPARE(rows(), (QStringList{u"[ ] "_s + names[0], u"[ ] "_s + names[1], u"[ ] "_s + names[2]}));
+    choose(checkAll, Opening::ShiftF10);
+    QCOMPARE(rows(), (QStringList{u"[x] "_s + names[0], u"[x] "_s + names[1], u"[x] "_s + names[2]}));
+}
+
+void CheckListMenuTest::takingTheOrderAndWritingAgainGivesTheSameBytes()
+{
+    scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s, u"D.MP3"_s, u"E.MP3"_s});
+    const QString playlist = m_card->rootPath() + u"/PLAYLIST.DAT"_s;
+    const QStringList scanned = rows();
+
+    // The owner's order: the last row to the top, the second one left out.
+    list()->item(1)->setCheckState(Qt::Unchecked);
+    list()->setCurrentRow(4);
+    for (int press = 0; press < 4; ++press)
+        click("BtnUp");
+    writePlaylist();
+    const QByteArray written = contentOf(playlist);
+    QCOMPARE(written.size(), 128 + 4 * 16);
+
+    // A new scan forgets it; taking the order brings it back.
+    click("BtnRead");
+    QCOMPARE(rows(), scanned);
+    choose(takeOrder);
+    const QStringList taken = rows();
+    QCOMPARE(taken.mid(0, 4), (QStringList{scanned[4], scanned[0], scanned[2], scanned[3]}));
+    writePlaylist();
+    QCOMPARE(contentOf(playlist), written);
+}
+
+void CheckListMenuTest::aPlaylistThatNamesFilesNoLongerThere()
+{
+    scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
+    const QStringList names = {list()->item(0)->text(), list()->item(1)->text(), list()->item(2)->text()};
+    createFile(m_card->rootPath() + u"/PLAYLIST.DAT"_s, playlistOf({u"GONE.MP3"_s, names[2], u"OLD~1.MP3"_s, names[0]}));
+
+    choose(takeOrder);
+    QCOMPARE(rows(), (QStringList{u"[x] "_s + names[2], u"[x] "_s + names[0], u"[ ] "_s + names[1]}));
+}
+
+void CheckListMenuTest::playlistsThatGiveNoOrder_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("failure");
+
+    const QByteArray good = playlistOf({u"C.MP3"_s, u"A.MP3"_s});
+    QTest::newRow("missing") << QByteArray() << u"Datei %1 nicht gefunden."_s;
+    QTest::newRow("empty") << QByteArray("") << u"Datei %1 ist keine Playliste."_s;
+    QTest::newRow("truncated") << good.left(good.size() - 3) << u"Datei %1 ist keine Playliste."_s;
+    QTest::newRow("no playlist") << QByteArray("#EXTM3U\nA.MP3\n") << u"Datei %1 ist keine Playliste."_s;
+}
+
+void CheckListMenuTest::playlistsThatGiveNoOrder()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, failure);
+
+    scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
+    list()->item(0)->setCheckState(Qt::Unchecked);
+    list()->setCurrentRow(2);
+    const QStringList before = rows();
+    const QString playlist = m_card->rootPath() + u"/PLAYLIST.DAT"_s;
+    if (!content.isNull())
+        createFile(playlist, content);
+
+    QString shown;
+    whenModalDialogOpens([&shown](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            shown = message->text();
+        box->close();
+    });
+    choose(takeOrder);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown, failure.arg(playlist));
+    QCOMPARE(rows(), before);
+    QCOMPARE(list()->currentRow(), 2);
+}
+
+QTEST_MAIN(CheckListMenuTest)
+#include "checklistmenu_test.moc"

@@ -1,0 +1,59 @@
+#include "ui/namesort.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class NameSortTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+    void naturalOrder_data();
+    void naturalOrder();
+};
+
+void NameSortTest::naturalOrder_data()
+{
+    QTest::addColumn<QLocale>("language");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sorted");
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("numbers by their value")
+        << german << QStringList{u"Track 10.mp3"_s, u"Track 2.mp3"_s, u"Track 1.mp3"_s, u"Track 02b.mp3"_s}
+        << QStringList{u"Track 1.mp3"_s, u"Track 2.mp3"_s, u"Track 02b.mp3"_s, u"Track 10.mp3"_s};
+    QTest::newRow("letters regardless of case")
+        << german << QStringList{u"b.mp3"_s, u"C.MP3"_s, u"a.mp3"_s, u"B.MP3"_s}
+        << QStringList{u"a.mp3"_s, u"b.mp3"_s, u"B.MP3"_s, u"C.MP3"_s};
+    QTest::newRow("umlauts beside their letter in German")
+        << german << QStringList{u"Zoo.mp3"_s, u"Ärger.mp3"_s, u"Apfel.mp3"_s, u"Bach.mp3"_s, u"Öde.mp3"_s}
+        << QStringList{u"Apfel.mp3"_s, u"Ärger.mp3"_s, u"Bach.mp3"_s, u"Öde.mp3"_s, u"Zoo.mp3"_s};
+    QTest::newRow("after Z in Swedish")
+        << QLocale(QLocale::Swedish, QLocale::Sweden) << QStringList{u"Zoo.mp3"_s, u"Ärger.mp3"_s, u"Apfel.mp3"_s}
+        << QStringList{u"Apfel.mp3"_s, u"Zoo.mp3"_s, u"Ärger.mp3"_s};
+    QTest::newRow("the C locale still sorts numbers and letters")
+        << QLocale::c() << QStringList{u"track 10.MP3"_s, u"Ärger.mp3"_s, u"TRACK 9.mp3"_s, u"apfel.mp3"_s}
+        << QStringList{u"apfel.mp3"_s, u"Ärger.mp3"_s, u"TRACK 9.mp3"_s, u"track 10.MP3"_s};
+    QTest::newRow("short names and empty ones")
+        << german << QStringList{u"TRACK10.MP3"_s, QString(), u"TRACK9.MP3"_s, u"MYFAVO~1.MP3"_s}
+        << QStringList{QString(), u"MYFAVO~1.MP3"_s, u"TRACK9.MP3"_s, u"TRACK10.MP3"_s};
+}
+
+void NameSortTest::naturalOrder()
+{
+    QFETCH(QLocale, language);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sorted);
+
+    QLocale::setDefault(language);
+    QStringList result;
+    for (int index : ::naturalOrder(names))
+        result.append(names.at(index));
+    QCOMPARE(result, sorted);
+}
+
+QTEST_GUILESS_MAIN(NameSortTest)
+#include "namesort_test.moc"

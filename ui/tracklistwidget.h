@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPersistentModelIndex>
+
+// The track list's control: checkable rows, one of them selected at most, that the user can drag
+// to another place. A dragged row lands where it is dropped, with its check mark, and becomes the
+// selected row; a drop anywhere else changes nothing. Space ticks or unticks the selected row, and
+// does nothing while no row is selected. The Menu key and Shift+F10 open the list's context menu,
+// as the right mouse button does.
+class TrackListWidget : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TrackListWidget(QWidget *parent = nullptr);
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The index the row `from` ends up at when it is dropped at the point (viewport coordinates).
+    int dropTarget(int from, QPoint point) const;
+
+    // The row being dragged, while a drag is on.
+    QPersistentModelIndex m_dragged;
+};
