@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace card {
@@ -81,21 +83,43 @@ std::string followLinks(std::string fileName)
     return fileName;
 }
 
-// Where no old playlist exists and the folder has room for one entry only (a FAT16 root folder
-// nearly full), the temporary file takes that entry and renaming it would need a second. The file
-// is then written under its own name. On FAT that is safe as well: the new entry reaches the card
-// in one write, with its length and first cluster, when the file is flushed after its bytes and
-// cluster chain; before that the card simply has no playlist yet. A failure removes the file, so
-// the card again has none.
-Outcome createDirectly(int folder, const std::string &baseName, const std::string &content, const SinkFactory &sinkFor)
+// The last step of a save. On FAT the whole volume is written out first: FAT32 keeps a count of
+// free clusters apart from the FAT, which only that writes; and under the "flush" mount option the
+// driver sends metadata to the card on its own as files are closed or cut, and a failure of those
+// writes shows only in the volume's error state, which this reads. Then the file or folder is
+// flushed once more, since only that asks the card to empty its write cache. Elsewhere the volume
+// may be a large disk busy with other programs' data, and the flush alone is enough.
+bool flushLast(int fd)
 {
+    // Asking which file system it is may read the FAT (for its count of free clusters), and fail
+    // with the card.
+    struct statfs volume {};
+    if (::fstatfs(fd, &volume) != 0)
+        return false;
+    return (volume.f_type != MSDOS_SUPER_MAGIC || ::syncfs(fd) == 0) && ::fsync(fd) == 0;
+}
+
+// Where no old playlist exists and the folder has room for one entry only (a FAT16 root folder
+// nearly full), the temporary file takes that entry and renaming it would need a second one. The
+// playlist is then created under its own name in the entry the temporary file gives up. On FAT a
+// file's flush writes its bytes, then its directory entry, then the FAT; an entry that reached the
+// card before the cluster chain it points to would make a broken file. The temporary file is still
+// open, so its own flush is used first to carry the new file's cluster chain to the card; the new
+// file's flush then writes its bytes and, last, its entry. Until then the card has no playlist.
+Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, TemporaryFile &temporary,
+                                       const std::string &content, const SinkFactory &sinkFor)
+{
+    temporary.unlinkName();
     FileDescriptor file(::openat(folder, baseName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.isOpen())
         return Outcome::CannotCreate;
     Outcome outcome = writeAll(file, content, sinkFor);
     if (outcome == Outcome::Written)
+        outcome = flush(temporary.file());
+    if (outcome == Outcome::Written)
         outcome = flush(file);
-    if (outcome == Outcome::Written && (::fsync(folder) != 0 || file.close() != 0))
+    if (outcome == Outcome::Written
+        && (::fsync(folder) != 0 || temporary.file().close() != 0 || !flushLast(folder) || file.close() != 0))
         outcome = Outcome::WriteFailed;
     if (outcome != Outcome::Written) {
         if (file.isOpen())
@@ -119,7 +143,8 @@ Outcome createDirectly(int folder, const std::string &baseName, const std::strin
 //     entry on the card reads as an empty file;
 //   - then the folder, for the removal of the temporary file's entry, which may sit in another
 //     directory sector;
-//   - only then is the old file let go, and the folder flushed again for its freed clusters.
+//   - only then is the old file let go, and the folder flushed again for its freed clusters
+//     (see flushLast).
 // Every flush is checked: a card pulled on the way is reported, never taken for a success.
 Outcome replaceSafely(const std::string &fileName, const std::string &content, const struct stat *target,
                       const SinkFactory &sinkFor)
@@ -155,27 +180,32 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
         const int error = errno;
         if (target || !isLackOfSpace(error))
             return Outcome::CannotCreate;
-        temporary.remove();
-        return createDirectly(folder.get(), baseName, content, sinkFor);
+        return createInTheTemporaryFilesEntry(folder.get(), baseName, temporary, content, sinkFor);
     }
     temporary.renamed();
     if (::fsync(temporary.file().get()) != 0 || ::fsync(folder.get()) != 0)
         return Outcome::WriteFailed;
-    if (old.isOpen() && (old.close() != 0 || ::fsync(folder.get()) != 0))
+    if (old.isOpen() && old.close() != 0)
         return Outcome::WriteFailed;
-    if (temporary.file().close() != 0)
+    if (!flushLast(folder.get()) || temporary.file().close() != 0)
         return Outcome::WriteFailed;
     return Outcome::Written;
 }
 
-// Overwrites the old file from its start without truncating it first, then cuts it to its new
-// length: nothing needs a new directory entry, and the clusters are claimed before any old byte
-// is touched. A longer playlist first claims the clusters it needs beyond the old end; where the
-// card has no room even for that, the file is cut back to its old length and stays as it was.
-// All bytes go to the card in one flush at the end, so the stretch in which the card holds a
-// playlist part old and part new is that one flush; the old playlist's length is a whole number
-// of records, and the new one's bytes overwrite it record for record, so the playlist stays made
-// of whole records throughout.
+// Overwrites the old file from its start without truncating it first: nothing needs a new
+// directory entry. On FAT a flush writes a file's bytes, then its directory entry (length), then
+// the FAT (cluster chain), and the order of the steps keeps the playlist made of the header and
+// whole records throughout, each the old or the new one's:
+//   - a longer playlist first claims the clusters it needs beyond the old end, without changing
+//     the length, and that chain is flushed; where the card has no room even for that, the file
+//     is cut back to its old length and stays as it was;
+//   - the new bytes are written over the old ones and flushed in one go: this is the one stretch
+//     in which the card holds a playlist part old and part new (the old length is a whole number
+//     of records, and the new bytes replace the old ones record for record);
+//   - a shorter playlist is cut to its length only then, so that what is cut off is old records;
+//     under "flush" the shorter cluster chain may reach the card before the shorter length, and
+//     the playlist then reads as far as its chain goes: the new records, then old ones. The file
+//     format knows an empty record (16 zero bytes), which is what the driver's zeroing leaves.
 Outcome rewriteInPlace(const std::string &fileName, const std::string &content, off_t oldLength,
                        const SinkFactory &sinkFor)
 {
@@ -183,10 +213,16 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
     if (!file.isOpen())
         return Outcome::CannotCreate;
     const auto newLength = static_cast<off_t>(content.size());
-    // Allocating, not just extending: a file system with sparse files would otherwise promise
-    // room it may not have when the bytes arrive.
     if (newLength > oldLength) {
-        if (const int error = ::posix_fallocate(file.get(), oldLength, newLength - oldLength)) {
+        // Allocating, not just extending: a file system with sparse files would otherwise promise
+        // room it may not have when the bytes arrive. Where clusters cannot be claimed without
+        // the length, the file grows with zeros, which the new bytes overwrite before the flush.
+        int error = ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, oldLength, newLength - oldLength) == 0 ? 0 : errno;
+        if (error == EOPNOTSUPP)
+            error = ::posix_fallocate(file.get(), oldLength, newLength - oldLength);
+        if (error == 0 && ::fsync(file.get()) != 0)
+            error = errno;
+        if (error != 0) {
             // What the attempt added is cut off again, and that must reach the card too, or the
             // old playlist would end in bytes that are not records.
             if (::ftruncate(file.get(), oldLength) != 0 || ::fsync(file.get()) != 0)
@@ -196,7 +232,22 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
     }
     if (const std::error_code error = sinkFor(file.get())->write(content))
         return Outcome::WriteFailed;
-    if (::ftruncate(file.get(), newLength) != 0 || ::fsync(file.get()) != 0 || file.close() != 0)
+    if (::fsync(file.get()) != 0)
+        return Outcome::WriteFailed;
+    if (newLength < oldLength) {
+        // Cut in two steps. The driver zeroes the rest of the block a cut file ends in and writes
+        // it before the new length: cut first to the end of a cluster, where nothing is zeroed,
+        // and the card holds whole records (new ones, then old ones) while the chain is cut;
+        // the last cut then leaves empty records (16 zero bytes) for one write only.
+        struct stat status {};
+        const off_t cluster = ::fstat(file.get(), &status) == 0 && status.st_blksize > 0 ? status.st_blksize : 1;
+        const off_t clusterEnd = (newLength + cluster - 1) / cluster * cluster;
+        if (clusterEnd < oldLength && (::ftruncate(file.get(), clusterEnd) != 0 || ::fsync(file.get()) != 0))
+            return Outcome::WriteFailed;
+        if (::ftruncate(file.get(), newLength) != 0 || ::fsync(file.get()) != 0)
+            return Outcome::WriteFailed;
+    }
+    if (!flushLast(file.get()) || file.close() != 0)
         return Outcome::WriteFailed;
     return Outcome::Written;
 }

@@ -30,7 +30,9 @@ bool sameLetters(std::string_view text, std::string_view upperCase)
 
 TemporaryFile::~TemporaryFile()
 {
-    remove();
+    if (m_file.isOpen())
+        m_file.close();
+    unlinkName();
 }
 
 int TemporaryFile::create()
@@ -52,10 +54,8 @@ int TemporaryFile::create()
     return EEXIST;
 }
 
-void TemporaryFile::remove()
+void TemporaryFile::unlinkName()
 {
-    if (m_file.isOpen())
-        m_file.close();
     if (!m_name.empty())
         ::unlinkat(m_folder, m_name.c_str(), 0);
     m_name.clear();

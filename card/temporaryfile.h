@@ -27,8 +27,8 @@ public:
     const std::string &name() const { return m_name; }
     // From now on the file is the playlist; it stays open, but is no longer removed.
     void renamed() { m_name.clear(); }
-    // Removes the file now.
-    void remove();
+    // Removes the file's name now; the file stays open, and holds its clusters, until it is closed.
+    void unlinkName();
 
 private:
     int m_folder;

@@ -117,9 +117,12 @@ const char *describe(Found found)
     return "";
 }
 
-// The header and whole records, each one the old or the new playlist's record at its place.
+// The header and whole records, each one the old or the new playlist's record at its place, or
+// an empty record (16 zero bytes): cutting a file on FAT zeroes the rest of the block it ends in,
+// and writes that before the shorter length.
 bool wholeRecords(const std::string &bytes, const std::string &old, const std::string &fresh)
 {
+    static const std::string emptyRecord(16, '\0');
     constexpr std::size_t header = 128;
     constexpr std::size_t record = 16;
     if (bytes.size() < header || (bytes.size() - header) % record != 0 || bytes.compare(0, header, fresh, 0, header) != 0)
@@ -127,7 +130,7 @@ bool wholeRecords(const std::string &bytes, const std::string &old, const std::s
     for (std::size_t at = header; at < bytes.size(); at += record) {
         const std::string_view piece = std::string_view(bytes).substr(at, record);
         if (piece != std::string_view(old).substr(std::min(at, old.size()), record)
-            && piece != std::string_view(fresh).substr(std::min(at, fresh.size()), record))
+            && piece != std::string_view(fresh).substr(std::min(at, fresh.size()), record) && piece != emptyRecord)
             return false;
     }
     return true;
