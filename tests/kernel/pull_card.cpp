@@ -9,7 +9,8 @@
 //                                              system calls
 //
 // DEVICE is the device's folder under /sys/block (for example /sys/block/dm-0). A count is that
-// of the write requests the device completed after the command started, a cache flush included.
+// of the write requests the device completed after the command started, as its statistics count
+// them.
 //
 // Why this is deterministic: the command runs under ptrace and stops at the entry and the exit of
 // every system call. At each stop the program is waited for until the device has nothing in
