@@ -1,14 +1,17 @@
 #include "playlistwriter.h"
 
+#include "fatattributes.h"
 #include "filedescriptor.h"
 #include "filesink.h"
+#include "temporaryfile.h"
 #include "core/failure.h"
 #include "core/playlistformat.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace card {
@@ -33,69 +36,126 @@ Outcome writeFailure(int error)
     return isLackOfSpace(error) ? Outcome::NoRoomToWrite : Outcome::WriteFailed;
 }
 
-// Writes everything through the sink and makes sure it reached the medium.
-Outcome writeAndFlush(FileDescriptor &file, const std::string &content, const SinkFactory &sinkFor)
+// Writes everything through the sink.
+Outcome writeAll(FileDescriptor &file, const std::string &content, const SinkFactory &sinkFor)
 {
     if (const std::error_code error = sinkFor(file.get())->write(content))
         return writeFailure(error.value());
-    if (::fsync(file.get()) != 0 || file.close() != 0)
-        return writeFailure(errno);
     return Outcome::Written;
 }
 
-// A temporary file beside the target, removed again unless it was renamed over the target. Its
-// name ends in ".tmp" under any naming rule, so a leftover can never enter a scan of the card.
-class TemporaryFile
+// Makes sure what was written reached the medium; the file stays open.
+Outcome flush(FileDescriptor &file)
 {
-public:
-    explicit TemporaryFile(int folder) : m_folder(folder) {}
-    ~TemporaryFile()
-    {
-        if (m_file.isOpen())
-            m_file.close();
-        if (!m_name.empty())
-            ::unlinkat(m_folder, m_name.c_str(), 0);
-    }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    return ::fsync(file.get()) == 0 ? Outcome::Written : writeFailure(errno);
+}
 
-    // Zero, or the reason the file could not be created.
-    int create()
-    {
-        std::mt19937 random(std::random_device{}());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = ".vt-playlist-" + std::to_string(random() % 1000000) + ".tmp";
-            const int fd = ::openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                m_file = FileDescriptor(fd);
-                m_name = std::move(name);
-                return 0;
-            }
-            if (errno != EEXIST)
-                return errno;
-        }
-        return EEXIST;
-    }
-
-    FileDescriptor &file() { return m_file; }
-    const std::string &name() const { return m_name; }
-    void renamed() { m_name.clear(); }
-
-private:
-    int m_folder;
-    FileDescriptor m_file;
-    std::string m_name;
+struct PathParts
+{
+    std::string folder; // with its trailing "/", or "." for the current folder
+    std::string base;
 };
 
+PathParts splitPath(const std::string &fileName)
+{
+    const std::size_t slash = fileName.rfind('/');
+    if (slash == std::string::npos)
+        return {".", fileName};
+    return {fileName.substr(0, slash + 1), fileName.substr(slash + 1)};
+}
+
+// The file a name leads to: a symbolic link is followed to the file it names (which need not
+// exist yet), so that the link stays a link and what it points to is replaced.
+std::string followLinks(std::string fileName)
+{
+    // As many links as the system itself follows before it gives up on a loop.
+    for (int links = 0; links < 40; ++links) {
+        struct stat status {};
+        if (::lstat(fileName.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(fileName.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+            break;
+        target.resize(static_cast<std::size_t>(length));
+        fileName = target.starts_with('/') ? target : splitPath(fileName).folder + target;
+    }
+    return fileName;
+}
+
+// The last step of a save. On FAT the whole volume is written out first: FAT32 keeps a count of
+// free clusters apart from the FAT, which only that writes; and under the "flush" mount option the
+// driver sends metadata to the card on its own as files are closed or cut, and a failure of those
+// writes shows only in the volume's error state, which this reads. Then the file or folder is
+// flushed once more, since only that asks the card to empty its write cache. Elsewhere the volume
+// may be a large disk busy with other programs' data, and the flush alone is enough.
+bool flushLast(int fd)
+{
+    // Asking which file system it is may read the FAT (for its count of free clusters), and fail
+    // with the card.
+    struct statfs volume {};
+    if (::fstatfs(fd, &volume) != 0)
+        return false;
+    return (volume.f_type != MSDOS_SUPER_MAGIC || ::syncfs(fd) == 0) && ::fsync(fd) == 0;
+}
+
+// Where no old playlist exists and the folder has room for one entry only (a FAT16 root folder
+// nearly full), the temporary file takes that entry and renaming it would need a second one. The
+// playlist is then created under its own name in the entry the temporary file gives up. On FAT a
+// file's flush writes its bytes, then its directory entry, then the FAT; an entry that reached the
+// card before the cluster chain it points to would make a broken file. The temporary file is still
+// open, so its own flush is used first to carry the new file's cluster chain to the card; the new
+// file's flush then writes its bytes and, last, its entry. Until then the card has no playlist.
+Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, TemporaryFile &temporary,
+                                       const std::string &content, const SinkFactory &sinkFor)
+{
+    temporary.unlinkName();
+    FileDescriptor file(::openat(folder, baseName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.isOpen())
+        return Outcome::CannotCreate;
+    Outcome outcome = writeAll(file, content, sinkFor);
+    if (outcome == Outcome::Written)
+        outcome = flush(temporary.file());
+    if (outcome == Outcome::Written)
+        outcome = flush(file);
+    if (outcome == Outcome::Written
+        && (::fsync(folder) != 0 || temporary.file().close() != 0 || !flushLast(folder) || file.close() != 0))
+        outcome = Outcome::WriteFailed;
+    if (outcome != Outcome::Written) {
+        if (file.isOpen())
+            file.close();
+        ::unlinkat(folder, baseName.c_str(), 0);
+    }
+    return outcome;
+}
+
+// The safe replace, in an order that holds on FAT at every moment, measured block write by block
+// write under the kernel's vfat driver, with and without the "flush" mount option that desktops
+// use. On FAT a file's directory entry (its first cluster and length) lives apart from its data and
+// from the cluster chain, and the driver writes each at its own time:
+//   - the new file's bytes reach the card before it takes the playlist's name, or the name would
+//     stand for a file whose bytes are not there;
+//   - the old file is held open across the rename: its clusters are freed when the last holder
+//     lets go of it, and otherwise the rename itself frees them (at once under "flush") while the
+//     playlist's entry on the card still points at them;
+//   - after the rename the renamed file itself is flushed: the driver writes a file's entry when
+//     it writes the file's inode, which a flush of the folder does not do, and until then the
+//     entry on the card reads as an empty file;
+//   - then the folder, for the removal of the temporary file's entry, which may sit in another
+//     directory sector;
+//   - only then is the old file let go, and the folder flushed again for its freed clusters
+//     (see flushLast).
+// Every flush is checked: a card pulled on the way is reported, never taken for a success.
 Outcome replaceSafely(const std::string &fileName, const std::string &content, const struct stat *target,
                       const SinkFactory &sinkFor)
 {
-    const std::size_t slash = fileName.rfind('/');
-    const std::string folderName = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
-    const std::string baseName = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const auto [folderName, baseName] = splitPath(fileName);
     const FileDescriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (baseName.empty() || !folder.isOpen())
         return Outcome::CannotCreate;
+
+    removeLeftoverTemporaryFiles(folder.get());
+    FileDescriptor old(target ? ::openat(folder.get(), baseName.c_str(), O_RDONLY | O_CLOEXEC) : -1);
 
     TemporaryFile temporary(folder.get());
     if (const int error = temporary.create())
@@ -108,20 +168,44 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
         && (created.st_mode & 07777) != (target->st_mode & 07777))
         ::fchmod(temporary.file().get(), target->st_mode & 07777);
 
-    if (const Outcome outcome = writeAndFlush(temporary.file(), content, sinkFor); outcome != Outcome::Written)
+    if (const Outcome outcome = writeAll(temporary.file(), content, sinkFor); outcome != Outcome::Written)
         return outcome;
-    if (::renameat(folder.get(), temporary.name().c_str(), folder.get(), baseName.c_str()) != 0)
-        return Outcome::CannotCreate;
+    // On FAT it keeps the old file's hidden and archive attributes; set after the bytes, since
+    // the driver marks a file for archiving whenever it is written.
+    if (old.isOpen())
+        keepFatAttributes(old.get(), temporary.file().get());
+    if (const Outcome outcome = flush(temporary.file()); outcome != Outcome::Written)
+        return outcome;
+    if (::renameat(folder.get(), temporary.name().c_str(), folder.get(), baseName.c_str()) != 0) {
+        const int error = errno;
+        if (target || !isLackOfSpace(error))
+            return Outcome::CannotCreate;
+        return createInTheTemporaryFilesEntry(folder.get(), baseName, temporary, content, sinkFor);
+    }
     temporary.renamed();
-    if (::fsync(folder.get()) != 0)
+    if (::fsync(temporary.file().get()) != 0 || ::fsync(folder.get()) != 0)
+        return Outcome::WriteFailed;
+    if (old.isOpen() && old.close() != 0)
+        return Outcome::WriteFailed;
+    if (!flushLast(folder.get()) || temporary.file().close() != 0)
         return Outcome::WriteFailed;
     return Outcome::Written;
 }
 
-// Overwrites the old file from its start without truncating it first, then cuts it to its new
-// length: nothing needs a new directory entry, and the clusters are claimed before any old byte
-// is touched. A longer playlist first claims the clusters it needs beyond the old end; where the
-// card has no room even for that, the file is cut back to its old length and stays as it was.
+// Overwrites the old file from its start without truncating it first: nothing needs a new
+// directory entry. On FAT a flush writes a file's bytes, then its directory entry (length), then
+// the FAT (cluster chain), and the order of the steps keeps the playlist made of the header and
+// whole records throughout, each the old or the new one's:
+//   - a longer playlist first claims the clusters it needs beyond the old end, without changing
+//     the length, and that chain is flushed; where the card has no room even for that, the file
+//     is cut back to its old length and stays as it was;
+//   - the new bytes are written over the old ones and flushed in one go: this is the one stretch
+//     in which the card holds a playlist part old and part new (the old length is a whole number
+//     of records, and the new bytes replace the old ones record for record);
+//   - a shorter playlist is cut to its length only then, so that what is cut off is old records;
+//     under "flush" the shorter cluster chain may reach the card before the shorter length, and
+//     the playlist then reads as far as its chain goes: the new records, then old ones. The file
+//     format knows an empty record (16 zero bytes), which is what the driver's zeroing leaves.
 Outcome rewriteInPlace(const std::string &fileName, const std::string &content, off_t oldLength,
                        const SinkFactory &sinkFor)
 {
@@ -129,17 +213,41 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
     if (!file.isOpen())
         return Outcome::CannotCreate;
     const auto newLength = static_cast<off_t>(content.size());
-    // Allocating, not just extending: a file system with sparse files would otherwise promise
-    // room it may not have when the bytes arrive.
     if (newLength > oldLength) {
-        if (const int error = ::posix_fallocate(file.get(), oldLength, newLength - oldLength)) {
-            ::ftruncate(file.get(), oldLength);
+        // Allocating, not just extending: a file system with sparse files would otherwise promise
+        // room it may not have when the bytes arrive. Where clusters cannot be claimed without
+        // the length, the file grows with zeros, which the new bytes overwrite before the flush.
+        int error = ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, oldLength, newLength - oldLength) == 0 ? 0 : errno;
+        if (error == EOPNOTSUPP)
+            error = ::posix_fallocate(file.get(), oldLength, newLength - oldLength);
+        if (error == 0 && ::fsync(file.get()) != 0)
+            error = errno;
+        if (error != 0) {
+            // What the attempt added is cut off again, and that must reach the card too, or the
+            // old playlist would end in bytes that are not records.
+            if (::ftruncate(file.get(), oldLength) != 0 || ::fsync(file.get()) != 0)
+                return Outcome::WriteFailed;
             return writeFailure(error);
         }
     }
     if (const std::error_code error = sinkFor(file.get())->write(content))
         return Outcome::WriteFailed;
-    if (::ftruncate(file.get(), newLength) != 0 || ::fsync(file.get()) != 0 || file.close() != 0)
+    if (::fsync(file.get()) != 0)
+        return Outcome::WriteFailed;
+    if (newLength < oldLength) {
+        // Cut in two steps. The driver zeroes the rest of the block a cut file ends in and writes
+        // it before the new length: cut first to the end of a cluster, where nothing is zeroed,
+        // and the card holds whole records (new ones, then old ones) while the chain is cut;
+        // the last cut then leaves empty records (16 zero bytes) for one write only.
+        struct stat status {};
+        const off_t cluster = ::fstat(file.get(), &status) == 0 && status.st_blksize > 0 ? status.st_blksize : 1;
+        const off_t clusterEnd = (newLength + cluster - 1) / cluster * cluster;
+        if (clusterEnd < oldLength && (::ftruncate(file.get(), clusterEnd) != 0 || ::fsync(file.get()) != 0))
+            return Outcome::WriteFailed;
+        if (::ftruncate(file.get(), newLength) != 0 || ::fsync(file.get()) != 0)
+            return Outcome::WriteFailed;
+    }
+    if (!flushLast(file.get()) || file.close() != 0)
         return Outcome::WriteFailed;
     return Outcome::Written;
 }
@@ -154,20 +262,21 @@ std::unique_ptr<ByteSink> fileSinkFor(int fd)
 void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor)
 {
     const std::string content = core::playlistFile(rows);
+    const std::string file = followLinks(fileName);
 
     struct stat target {};
-    const bool targetExists = ::stat(fileName.c_str(), &target) == 0;
+    const bool targetExists = ::stat(file.c_str(), &target) == 0;
     // FAT's read-only attribute shows as a file nobody may write; like the card's own system,
     // the program does not replace such a file, even when it runs as root.
     const bool targetReadOnly = targetExists && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 
     Outcome outcome = Outcome::CannotCreate;
     if (!targetReadOnly && !(targetExists && S_ISDIR(target.st_mode)))
-        outcome = replaceSafely(fileName, content, targetExists ? &target : nullptr, sinkFor);
+        outcome = replaceSafely(file, content, targetExists ? &target : nullptr, sinkFor);
 
     // Without room for a second copy, the old playlist's own place is used.
     if (targetExists && (outcome == Outcome::NoRoomToCreate || outcome == Outcome::NoRoomToWrite))
-        outcome = rewriteInPlace(fileName, content, target.st_size, sinkFor);
+        outcome = rewriteInPlace(file, content, target.st_size, sinkFor);
     if (outcome == Outcome::NoRoomToCreate)
         outcome = Outcome::CannotCreate;
 

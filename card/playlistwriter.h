@@ -18,10 +18,13 @@ using SinkFactory = std::function<std::unique_ptr<ByteSink>(int fd)>;
 std::unique_ptr<ByteSink> fileSinkFor(int fd);
 
 // Writes the ticked rows as a playlist file named fileName. The new file is written beside the
-// old one and renamed over it, so a failure leaves the old playlist as it was. A card without room
-// for that second copy (no free cluster, or a full root folder) gets the new playlist written over
-// the old one, in the old one's clusters plus whatever more the card can give it.
-// A read-only file is never replaced.
+// old one and renamed over it, in an order that leaves a whole playlist, the old or the new one,
+// on a FAT card that loses power or is pulled at any moment, so a failure leaves the old playlist
+// as it was. A card without room for that second copy (no free cluster, or a full root folder)
+// gets the new playlist written over the old one, in the old one's clusters plus whatever more
+// the card can give it. A read-only file is never replaced; a symbolic link stays one, and the
+// file it points to is replaced. Temporary files that an earlier save cut short left in the
+// folder are removed.
 // Raises "Datei <fileName> kann nicht erstellt werden" or "Stream-Write-Fehler".
 void writePlaylist(const std::string &fileName, const core::TrackList &rows,
                    const SinkFactory &sinkFor = fileSinkFor);

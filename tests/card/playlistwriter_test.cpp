@@ -129,6 +129,37 @@ TEST_F(PlaylistWriterTest, TheReplacementKeepsTheOldPermissions)
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(PlaylistWriterTest, LeftoversOfACutShortSaveAreRemovedAndNothingElse)
+{
+    const std::vector<std::string> leftovers{"VTPL0042.TMP", "vtpl9999.tmp"};
+    const std::vector<std::string> others{"VTPL042.TMP", "VTPL00420.TMP", "VTPLAYER.TMP", "VTPL0042.MP3", "XVTPL0042.TMP"};
+    for (const std::string &name : leftovers)
+        writeFile(folder / name, "left over");
+    for (const std::string &name : others)
+        writeFile(folder / name, "kept");
+
+    card::writePlaylist(target.string(), tickedRows(1));
+
+    std::vector<std::string> expected = others;
+    expected.push_back("PLAYLIST.DAT");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(), expected);
+}
+
+TEST_F(PlaylistWriterTest, ASymbolicLinkStaysOneAndWhatItPointsToIsReplaced)
+{
+    fs::create_directory(folder / "lists");
+    writeFile(folder / "lists" / "real.dat", "old");
+    fs::create_symlink("lists/real.dat", target);
+
+    card::writePlaylist(target.string(), tickedRows(2));
+
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(fs::read_symlink(target), "lists/real.dat");
+    EXPECT_EQ(readFile(folder / "lists" / "real.dat"), core::playlistFile(tickedRows(2)));
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"PLAYLIST.DAT", "lists"}));
+}
+
 TEST_F(PlaylistWriterTest, WhatCannotBeCreatedIsReportedAndLeftAlone)
 {
     const std::string old = "the old playlist";

@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -22,6 +23,8 @@ CommandResult runCommand(const std::vector<std::string> &arguments, StandardErro
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     if (error == StandardError::Captured)
         posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    if (error == StandardError::Discarded)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);

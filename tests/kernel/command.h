@@ -10,10 +10,10 @@ struct CommandResult
     std::string output;
 };
 
-enum class StandardError { Shown, Captured };
+enum class StandardError { Shown, Captured, Discarded };
 
 // Runs a program found on the PATH with the arguments as they are, no shell in between. Its
-// standard error goes to the test's own, or into the output along with its standard output.
+// standard error goes to the test's own, into the output along with its standard output, or away.
 CommandResult runCommand(const std::vector<std::string> &arguments, StandardError error = StandardError::Shown);
 
 // The same, for a program that must succeed: anything else raises, naming the command.

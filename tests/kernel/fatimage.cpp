@@ -34,6 +34,11 @@ FatImage::FatImage(std::filesystem::path path, int fatBits) : m_path(std::move(p
     commandOutput({"mkfs.fat", "-C", "-F", std::to_string(fatBits), "-s", "1", m_path.string(), kibibytes});
 }
 
+FatImage FatImage::existing(std::filesystem::path path)
+{
+    return FatImage(std::move(path));
+}
+
 void FatImage::addFile(const std::string &name, const std::string &content)
 {
     const HostFile file(m_path.string() + ".content", content);
@@ -98,6 +103,14 @@ std::string FatImage::read(const std::string &name) const
     return commandOutput({"mcopy", "-i", m_path.string(), onVolume(name), "-"});
 }
 
+std::optional<std::string> FatImage::readIfReadable(const std::string &name) const
+{
+    CommandResult copy = runCommand({"mcopy", "-i", m_path.string(), onVolume(name), "-"}, StandardError::Discarded);
+    if (copy.status != 0)
+        return std::nullopt;
+    return std::move(copy.output);
+}
+
 std::vector<std::string> FatImage::rootNames() const
 {
     std::istringstream listing(commandOutput({"mdir", "-a", "-b", "-i", m_path.string(), "::"}));
@@ -111,4 +124,19 @@ std::vector<std::string> FatImage::rootNames() const
 CommandResult FatImage::check() const
 {
     return runCommand({"fsck.fat", "-n", m_path.string()});
+}
+
+void FatImage::clearDirtyBit()
+{
+    std::fstream volume(m_path, std::ios::binary | std::ios::in | std::ios::out);
+    char bootSector[512];
+    if (!volume.read(bootSector, sizeof bootSector))
+        throw std::runtime_error("no boot sector in " + m_path.string());
+    // The state byte follows the extended boot record's drive number: at 37 on FAT12/16, at 65 on
+    // FAT32, whose root folder has no fixed size (0 at 17).
+    const bool fat32 = bootSector[17] == 0 && bootSector[18] == 0;
+    const std::streamoff state = fat32 ? 65 : 37;
+    bootSector[state] = static_cast<char>(bootSector[state] & ~1);
+    volume.seekp(state);
+    volume.write(bootSector + state, 1);
 }

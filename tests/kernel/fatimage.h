@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ class FatImage
 public:
     // A fresh volume of 512-byte clusters: FAT16 of 8 MiB or FAT32 of 40 MiB.
     FatImage(std::filesystem::path path, int fatBits);
+    // A volume that is already there, for example one rebuilt from a log of writes.
+    static FatImage existing(std::filesystem::path path);
 
     const std::filesystem::path &path() const { return m_path; }
 
@@ -31,12 +34,18 @@ public:
 
     std::size_t freeBytes() const;
     std::string read(const std::string &name) const;
+    // The file's bytes, or nothing when mtools cannot read it (no such file, or a broken chain).
+    std::optional<std::string> readIfReadable(const std::string &name) const;
     // Every name in the root folder, hidden and system files too, in the folder's order.
     std::vector<std::string> rootNames() const;
     // fsck.fat -n: status 0 with its report when the volume is sound.
     CommandResult check() const;
+    // Marks the volume as cleanly unmounted. A card pulled while mounted always has the mark of a
+    // mounted volume, which fsck.fat reports; what matters is what else it finds.
+    void clearDirtyBit();
 
 private:
+    explicit FatImage(std::filesystem::path path) : m_path(std::move(path)) {}
     std::string onVolume(const std::string &name) const { return "::" + name; }
 
     std::filesystem::path m_path;

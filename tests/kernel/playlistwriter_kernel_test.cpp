@@ -58,6 +58,12 @@ const WriteCase writeCases[] = {
      Outcome::Written},
     {"FullRootFolderNewOutgrowsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(1)), "", false, 511,
      tracks(100), Outcome::Written},
+    // The temporary file needs one root folder entry, as the playlist does.
+    {"FirstPlaylistInTheLastRootFolderEntry", "codepage=850,utf8", std::nullopt, "", false, 511, tracks(3),
+     Outcome::Written},
+    {"ReplacementStaysHidden", "codepage=850,utf8", playlistBytes(tracks(1)), "+h", false, 0, tracks(3), Outcome::Written},
+    {"ReplacementKeepsAClearedArchiveBit", "codepage=850,utf8", playlistBytes(tracks(1)), "-a", false, 0, tracks(3),
+     Outcome::Written},
     {"ReadOnlyMount", "codepage=850,utf8,ro", playlistBytes(tracks(1)), "", false, 0, tracks(3), Outcome::CannotCreate},
     {"ReadOnlyPlaylist", "codepage=850,utf8", playlistBytes(tracks(1)), "+r", false, 0, tracks(3), Outcome::CannotCreate},
 };
@@ -93,8 +99,11 @@ TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
         onCard.push_back("FILLER.BIN");
     }
 
-    const auto firstCluster = [&image] { return createdEntry(readRootDirectory(image.path()), "PLAYLIST.DAT").firstCluster; };
+    const auto playlistEntry = [&image] { return createdEntry(readRootDirectory(image.path()), "PLAYLIST.DAT"); };
+    const auto firstCluster = [&playlistEntry] { return playlistEntry().firstCluster; };
     const std::uint32_t oldCluster = write.old ? firstCluster() : 0;
+    constexpr std::uint8_t hiddenAndArchive = 0x02 | 0x20;
+    const std::uint8_t oldAttributes = write.old ? playlistEntry().attributes & hiddenAndArchive : 0;
 
     const std::filesystem::path work = scratch.path() / "machine";
     const std::string fileName = (cardRoot(work) / "PLAYLIST.DAT").string();
@@ -111,6 +120,7 @@ TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
             const bool inPlace = write.fullCard || write.otherFiles > 0;
             EXPECT_EQ(firstCluster() == oldCluster, inPlace) << (inPlace ? "the playlist was not written into its own clusters"
                                                                           : "the playlist was overwritten in place");
+            EXPECT_EQ(playlistEntry().attributes & hiddenAndArchive, oldAttributes) << "hidden and archive not kept";
         } else {
             onCard.push_back("PLAYLIST.DAT");
         }

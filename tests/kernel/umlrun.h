@@ -30,5 +30,10 @@ std::filesystem::path cardRoot(const std::filesystem::path &work);
 CommandResult runInUml(const std::filesystem::path &image, const std::string &mountOptions,
                        const std::filesystem::path &work, const std::vector<std::string> &command);
 
+// The same with further disks attached (as /dev/ubdb and on) and the device mapper loaded, and
+// nothing mounted: the command puts the card together itself (see card-save).
+CommandResult runOnDisksInUml(const std::filesystem::path &image, const std::vector<std::filesystem::path> &disks,
+                              const std::filesystem::path &work, const std::vector<std::string> &command);
+
 // The probe that runs the card code inside: "scan ROOT" and "write FILE NAME...".
 std::string cardProbe();

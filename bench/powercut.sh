@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# What a power cut or a pulled card at any moment of a save leaves on the card, case by case: the
+# power-cut table of the kernel tests (tests/kernel/powercut_kernel_test.cpp) with its figures,
+# then what the safe order of writes costs, a 2,000-record save against cp and sync (write.sh).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+tests=$top/build/tests/kernel/kernel_tests
+require_probe
+[ -x "$tests" ] || { echo "$tests is missing: build first (cmake --preset default && cmake --build --preset default)" >&2; exit 1; }
+
+echo "Power cuts during a save: one point after each block write the kernel sends to the card"
+status=0
+"$tests" --gtest_filter='Saves/PowerCut.*' >"${TMPDIR:-/tmp}/powercut-$$.log" 2>&1 || status=$?
+sed -n 's/^\[ figures  \] /  /p' "${TMPDIR:-/tmp}/powercut-$$.log"
+if [ $status -ne 0 ]; then
+    echo "  some cases broke the rule:"
+    grep -E '^\[  FAILED  \] Saves' "${TMPDIR:-/tmp}/powercut-$$.log" | sort -u | sed 's/^/  /'
+fi
+rm -f "${TMPDIR:-/tmp}/powercut-$$.log"
+echo
+"$top/bench/write.sh"
+exit $status
