@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once normally (with the tests that boot
-# a kernel of their own to reach a real FAT driver), once under AddressSanitizer and UBSan.
+# Installs what is missing, checks the code's format, builds, and runs every test: once normally
+# (with the tests that boot a kernel of their own to reach a real FAT driver), once under
+# AddressSanitizer and UBSan.
+#
+#   ./test.sh                 everything
+#   ./test.sh CTEST_ARGS...   the normal build's tests that ctest picks with the arguments,
+#                             for example ./test.sh -L kernel, or ./test.sh -R CardScan
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -9,12 +14,16 @@ source scripts/setup.sh
 # dmsetup, for the power-cut tests) and check the images with mtools and fsck.fat; the window
 # tests run offscreen. The package test builds the Debian package
 # (dpkg-shlibdeps computes its dependencies) and checks its desktop entry and the whole package.
-install_missing "${build_packages[@]}" \
+install_missing "${build_packages[@]}" clang-format \
     user-mode-linux busybox-static dmsetup mtools dosfstools \
     dpkg-dev desktop-file-utils lintian
 
+# The style that .clang-format describes, kept by the tool rather than by hand.
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 build_preset default
-ctest --preset default
+ctest --preset default "$@"
+[ $# -eq 0 ] || exit 0
 
 build_preset asan
 ctest --preset asan

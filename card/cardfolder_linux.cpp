@@ -36,22 +36,24 @@ public:
             std::ifstream mountInfo("/proc/self/mountinfo");
             m_codePage = mountCodePage(mountInfo, major(status.st_dev), minor(status.st_dev));
         }
+        // Only the FAT driver answers for a file's FAT attributes, its folders included.
+        __u32 attributes = 0;
+        m_onFat = m_folder.isOpen() && ::ioctl(m_folder.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) == 0;
     }
 
     std::vector<FolderEntry> entries() override
     {
         std::vector<FolderEntry> entries;
-        if (!m_folder.isOpen())
-            return entries;
-        m_fatAttributes = readFatDirectory(entries);
-        if (!m_fatAttributes)
+        if (m_onFat)
+            readFatDirectory(entries);
+        else if (m_folder.isOpen())
             readPlainDirectory(entries);
         return entries;
     }
 
     bool isPlainFile(const FolderEntry &entry) override
     {
-        if (m_fatAttributes) {
+        if (m_onFat) {
             if (auto attributes = fatAttributes(entry.name))
                 return (*attributes & (ATTR_HIDDEN | ATTR_SYS | ATTR_VOLUME | ATTR_DIR)) == 0;
         } else if (entry.name.starts_with('.')) {
@@ -64,14 +66,11 @@ public:
     CodePage codePage() const override { return m_codePage; }
 
 private:
-    // False when the file system refuses the FAT way of reading.
-    bool readFatDirectory(std::vector<FolderEntry> &entries)
+    void readFatDirectory(std::vector<FolderEntry> &entries)
     {
         struct __fat_dirent names[2];
-        int result = ::ioctl(m_folder.get(), VFAT_IOCTL_READDIR_BOTH, names);
-        if (result < 0)
-            return false;
-        for (; result > 0; result = ::ioctl(m_folder.get(), VFAT_IOCTL_READDIR_BOTH, names)) {
+        for (int result = ::ioctl(m_folder.get(), VFAT_IOCTL_READDIR_BOTH, names); result > 0;
+             result = ::ioctl(m_folder.get(), VFAT_IOCTL_READDIR_BOTH, names)) {
             std::string shortName(names[0].d_name, names[0].d_reclen);
             if (isDotEntry(shortName))
                 continue;
@@ -80,14 +79,18 @@ private:
             // compares the directory's own bytes, so it goes back into the volume's code page.
             entries.push_back({std::move(name), m_codePage.toCard(shortName).value_or(std::string())});
         }
-        return true;
     }
 
     void readPlainDirectory(std::vector<FolderEntry> &entries)
     {
-        DIR *directory = ::fdopendir(::dup(m_folder.get()));
-        if (!directory)
+        // A descriptor of its own, which closedir() closes; the folder's stays open for fstatat().
+        const int listing = ::dup(m_folder.get());
+        DIR *directory = listing >= 0 ? ::fdopendir(listing) : nullptr;
+        if (!directory) {
+            if (listing >= 0)
+                ::close(listing);
             return;
+        }
         ::rewinddir(directory);
         while (const dirent *entry = ::readdir(directory)) {
             std::string name(entry->d_name);
@@ -109,7 +112,8 @@ private:
 
     FileDescriptor m_folder;
     CodePage m_codePage;
-    bool m_fatAttributes = false;
+    // Whether the folder is on a volume of the kernel's FAT driver, which is read the FAT way.
+    bool m_onFat = false;
 };
 
 } // namespace

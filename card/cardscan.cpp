@@ -36,6 +36,8 @@ void scanCard(CardFolder &folder, core::TrackList &rows)
 {
     rows.clear();
 
+    // The name is tested before the attributes are asked for: the name is at hand, while each
+    // question for attributes opens the file, and most files of a card are no track.
     const std::vector<FolderEntry> entries = folder.entries();
     const auto AddCardFile = [&rows](const FolderEntry &entry) { rows.append(entry.shortName, entry.name); };
 

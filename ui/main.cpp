@@ -1,3 +1,5 @@
+// The program's one window, TMainForm, and its handlers; main() lives in vt-playlist.cpp.
+
 #include "main.h"
 
 #include "driveselector.h"
@@ -115,7 +117,7 @@ void TMainForm::runHandler(void (TMainForm::*handler)())
     }
 }
 
-QFileDialog *TMainForm::saveCardDialog()
+QFileDialog *TMainForm::saveDialog()
 {
     // Made on first use: building a file dialog costs as much as the rest of the window.
     if (SaveCardDialog)
@@ -131,7 +133,7 @@ QFileDialog *TMainForm::saveCardDialog()
     return SaveCardDialog;
 }
 
-QMenu *TMainForm::checkListMenu()
+QMenu *TMainForm::contextMenu()
 {
     // Made on first use, like the save dialog: start-up time and memory are the window's alone.
     if (CheckListMenu)
@@ -178,7 +180,7 @@ void TMainForm::BtnDownClick()
 void TMainForm::BtnWriteClick()
 {
     // The volume shown now, not the one last scanned: the user may have picked another card since.
-    QFileDialog *dialog = saveCardDialog();
+    QFileDialog *dialog = saveDialog();
     dialog->setDirectory(m_lastPlaylist.folderFor(DriveComboBox->cardRoot()));
     dialog->selectFile(m_lastPlaylist.fileName());
     if (dialog->exec() != QDialog::Accepted)
@@ -191,7 +193,7 @@ void TMainForm::BtnWriteClick()
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
 {
-    QMenu *menu = checkListMenu();
+    QMenu *menu = contextMenu();
     const bool hasRows = CheckListBox->count() > 0;
     for (QAction *entry : menu->actions())
         entry->setEnabled(hasRows);

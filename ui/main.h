@@ -1,3 +1,6 @@
+// The program's one window, TMainForm. The file is named for the window's unit, "main", not for
+// main(), which lives in vt-playlist.cpp.
+
 #pragma once
 
 #include "checklistrows.h"
@@ -42,8 +45,8 @@ private:
     // Runs a handler; a failure it raises ends up in the error box and never reaches Qt's event loop.
     void runHandler(void (TMainForm::*handler)());
     void layOut();
-    QFileDialog *saveCardDialog();
-    QMenu *checkListMenu();
+    QFileDialog *saveDialog();
+    QMenu *contextMenu();
     QAction *addMenuEntry(const QString &name, const QString &text, void (TMainForm::*handler)());
 
     DriveSelector *DriveComboBox;

@@ -1,3 +1,5 @@
+// The program's entry, main(). The window it shows is TMainForm, in main.h and main.cpp.
+
 #include "application.h"
 #include "main.h"
 

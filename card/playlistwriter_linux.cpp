@@ -129,6 +129,11 @@ Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, 
     return outcome;
 }
 
+// Qt's QSaveFile would not do here: it names its temporary file after the target with random
+// letters added (a long name, three FAT directory entries, where a nearly full root folder may have
+// one), flushes neither the renamed file nor the folder after the rename, lets the old file's
+// clusters go at the rename, and has no way to write in the old file's place on a full card.
+//
 // The safe replace, in an order that holds on FAT at every moment, measured block write by block
 // write under the kernel's vfat driver, with and without the "flush" mount option that desktops
 // use. On FAT a file's directory entry (its first cluster and length) lives apart from its data and
