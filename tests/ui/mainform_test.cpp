@@ -21,7 +21,9 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -129,7 +131,7 @@ QStringList MainFormTest::rows() const
 FileDialogSeen MainFormTest::writeThroughDialog(const std::function<void(QFileDialog *)> &answer, bool replace)
 {
     FileDialogSeen seen;
-    whenModalDialogOpens([&](QWidget *opened) {
+    std::vector<DialogAnswer> answers = {[&](QWidget *opened) {
         auto *dialog = qobject_cast<QFileDialog *>(opened);
         if (!dialog) {
             opened->close();
@@ -137,18 +139,16 @@ FileDialogSeen MainFormTest::writeThroughDialog(const std::function<void(QFileDi
         }
         seen.folder = dialog->directory().absolutePath();
         seen.name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
-        if (replace) {
-            whenModalDialogOpens([&](QWidget *question) {
-                if (auto *box = qobject_cast<QMessageBox *>(question)) {
-                    seen.replaceQuestion = box->text();
-                    box->button(QMessageBox::Yes)->click();
-                } else {
-                    question->close();
-                }
-            });
-        }
         answer(dialog);
-    });
+    }};
+    if (replace) {
+        answers.push_back([&](QWidget *question) {
+            if (auto *box = qobject_cast<QMessageBox *>(question))
+                seen.replaceQuestion = box->text();
+            answerYes(question);
+        });
+    }
+    whenModalDialogsOpen(std::move(answers));
     click("BtnWrite");
     return seen;
 }
@@ -515,18 +515,13 @@ void MainFormTest::aFailedWriteShowsTheErrorBox()
     const QStringList before = rows();
 
     QString boxText;
-    whenModalDialogOpens([&](QWidget *dialog) {
-        whenModalDialogOpens([&](QWidget *question) {
-            if (auto *box = qobject_cast<QMessageBox *>(question))
-                box->button(QMessageBox::Yes)->click();
-            whenModalDialogOpens([&](QWidget *error) {
-                if (auto *box = qobject_cast<QMessageBox *>(error))
-                    boxText = box->text();
-                error->close();
-            });
-        });
-        accept(static_cast<QFileDialog *>(dialog));
-    });
+    whenModalDialogsOpen({[](QWidget *dialog) { accept(static_cast<QFileDialog *>(dialog)); },
+                          answerYes,
+                          [&](QWidget *error) {
+                              if (auto *box = qobject_cast<QMessageBox *>(error))
+                                  boxText = box->text();
+                              error->close();
+                          }});
     click("BtnWrite");
 
     QCOMPARE(boxText, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
