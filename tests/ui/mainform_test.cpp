@@ -108,6 +108,7 @@ void MainFormTest::init()
 void MainFormTest::cleanup()
 {
     m_form.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
 bool MainFormTest::showVolume(const QString &rootPath)
