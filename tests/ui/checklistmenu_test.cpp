@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -146,18 +147,11 @@ void CheckListMenuTest::writePlaylist()
 {
     // The dialog asks before it replaces a file, and only then.
     const bool replacing = QFile::exists(m_card->rootPath() + u"/PLAYLIST.DAT"_s);
-    whenModalDialogOpens([replacing](QWidget *dialog) {
-        if (replacing) {
-            whenModalDialogOpens([](QWidget *question) {
-                auto *box = qobject_cast<QMessageBox *>(question);
-                if (box && box->button(QMessageBox::Yes))
-                    box->button(QMessageBox::Yes)->click();
-                else
-                    question->close();
-            });
-        }
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    std::vector<DialogAnswer> answers = {
+        [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); }};
+    if (replacing)
+        answers.push_back(answerYes);
+    whenModalDialogsOpen(std::move(answers));
     click("BtnWrite");
 }
 

@@ -51,6 +51,7 @@ void DriveSelectorTest::initTestCase()
 void DriveSelectorTest::cleanup()
 {
     m_selector.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
 void DriveSelectorTest::start()

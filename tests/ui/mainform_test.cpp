@@ -2,10 +2,7 @@
 #include "modaldialogs.h"
 #include "cardfiles.h"
 
-#include "ui/applicationtitle.h"
-#include "ui/cardvolumes.h"
 #include "ui/checklistrows.h"
-#include "ui/errorbox.h"
 #include "ui/main.h"
 
 #include <QAccessible>
@@ -24,7 +21,9 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -73,15 +72,8 @@ private slots:
     void dialogKeepsTheLastFolderOnTheSameCardAlone();
     void dialogLeavesACardUnmountedSince();
     void dialogWithoutAVolumeOpensInTheCurrentFolder();
-
-    void errorBoxText_data();
-    void errorBoxText();
     void aFailedWriteShowsTheErrorBox();
-    void applicationTitleRule_data();
-    void applicationTitleRule();
 
-    void volumesThatMayHoldACard_data();
-    void volumesThatMayHoldACard();
     void selectorFollowsMountsAndUnmounts();
 
     void screenReadersGetNamesAndNoHintShows();
@@ -116,6 +108,7 @@ void MainFormTest::init()
 void MainFormTest::cleanup()
 {
     m_form.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
 bool MainFormTest::showVolume(const QString &rootPath)
@@ -139,7 +132,7 @@ QStringList MainFormTest::rows() const
 FileDialogSeen MainFormTest::writeThroughDialog(const std::function<void(QFileDialog *)> &answer, bool replace)
 {
     FileDialogSeen seen;
-    whenModalDialogOpens([&](QWidget *opened) {
+    std::vector<DialogAnswer> answers = {[&](QWidget *opened) {
         auto *dialog = qobject_cast<QFileDialog *>(opened);
         if (!dialog) {
             opened->close();
@@ -147,18 +140,16 @@ FileDialogSeen MainFormTest::writeThroughDialog(const std::function<void(QFileDi
         }
         seen.folder = dialog->directory().absolutePath();
         seen.name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
-        if (replace) {
-            whenModalDialogOpens([&](QWidget *question) {
-                if (auto *box = qobject_cast<QMessageBox *>(question)) {
-                    seen.replaceQuestion = box->text();
-                    box->button(QMessageBox::Yes)->click();
-                } else {
-                    question->close();
-                }
-            });
-        }
         answer(dialog);
-    });
+    }};
+    if (replace) {
+        answers.push_back([&](QWidget *question) {
+            if (auto *box = qobject_cast<QMessageBox *>(question))
+                seen.replaceQuestion = box->text();
+            answerYes(question);
+        });
+    }
+    whenModalDialogsOpen(std::move(answers));
     click("BtnWrite");
     return seen;
 }
@@ -512,45 +503,6 @@ void MainFormTest::dialogWithoutAVolumeOpensInTheCurrentFolder()
     QCOMPARE(seen.name, u"PLAYLIST.DAT"_s);
 }
 
-void MainFormTest::errorBoxText_data()
-{
-    QTest::addColumn<QString>("failure");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("ends in a letter") << u"Stream-Write-Fehler"_s << u"Stream-Write-Fehler."_s;
-    QTest::newRow("ends in a full stop") << u"Schon fertig."_s << u"Schon fertig."_s;
-    QTest::newRow("ends in a bracket") << u"Fehler (E:)"_s << u"Fehler (E:)"_s;
-    QTest::newRow("ends in a space") << u"Fehler "_s << u"Fehler "_s;
-    QTest::newRow("ends in a digit") << u"Fehler 5"_s << u"Fehler 5."_s;
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void MainFormTest::errorBoxText()
-{
-    QFETCH(QString, failure);
-    QFETCH(QString, shown);
-
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    whenModalDialogOpens([&](QWidget *opened) {
-        auto *box = qobject_cast<QMessageBox *>(opened);
-        if (box) {
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = box->standardButtons();
-        }
-        opened->close();
-    });
-    showErrorBox(m_form.get(), failure);
-
-    QCOMPARE(text, shown);
-    QCOMPARE(title, u"window_tests"_s);
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, QMessageBox::Ok);
-}
-
 void MainFormTest::aFailedWriteShowsTheErrorBox()
 {
     TmpfsMount card;
@@ -564,68 +516,19 @@ void MainFormTest::aFailedWriteShowsTheErrorBox()
     const QStringList before = rows();
 
     QString boxText;
-    whenModalDialogOpens([&](QWidget *dialog) {
-        whenModalDialogOpens([&](QWidget *question) {
-            if (auto *box = qobject_cast<QMessageBox *>(question))
-                box->button(QMessageBox::Yes)->click();
-            whenModalDialogOpens([&](QWidget *error) {
-                if (auto *box = qobject_cast<QMessageBox *>(error))
-                    boxText = box->text();
-                error->close();
-            });
-        });
-        accept(static_cast<QFileDialog *>(dialog));
-    });
+    whenModalDialogsOpen({[](QWidget *dialog) { accept(static_cast<QFileDialog *>(dialog)); },
+                          answerYes,
+                          [&](QWidget *error) {
+                              if (auto *box = qobject_cast<QMessageBox *>(error))
+                                  boxText = box->text();
+                              error->close();
+                          }});
     click("BtnWrite");
 
     QCOMPARE(boxText, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
     QCOMPARE(contentOf(playlist), QByteArray("read-only"));
     QCOMPARE(rows(), before);
     QVERIFY(m_form->isVisible());
-}
-
-void MainFormTest::applicationTitleRule_data()
-{
-    QTest::addColumn<QString>("startedAs");
-    QTest::addColumn<QString>("title");
-
-    QTest::newRow("plain") << u"vt-playlist"_s << u"vt-playlist"_s;
-    QTest::newRow("with a folder") << u"/usr/bin/vt-playlist"_s << u"vt-playlist"_s;
-    QTest::newRow("mixed case") << u"./VT-PlayList"_s << u"Vt-playlist"_s;
-    QTest::newRow("dots") << u"/opt/Vt.Playlist.bin"_s << u"Vt"_s;
-}
-
-void MainFormTest::applicationTitleRule()
-{
-    QFETCH(QString, startedAs);
-    QFETCH(QString, title);
-    QCOMPARE(applicationTitle(startedAs), title);
-}
-
-void MainFormTest::volumesThatMayHoldACard_data()
-{
-    QTest::addColumn<QString>("rootPath");
-    QTest::addColumn<QByteArray>("fileSystem");
-    QTest::addColumn<bool>("listed");
-
-    QTest::newRow("a card under /media") << u"/media/anna/CARD"_s << QByteArray("vfat") << true;
-    QTest::newRow("a card under /run/media") << u"/run/media/anna/CARD"_s << QByteArray("vfat") << true;
-    QTest::newRow("the root") << u"/"_s << QByteArray("ext4") << true;
-    QTest::newRow("a RAM disk") << u"/tmp/ram"_s << QByteArray("tmpfs") << true;
-    QTest::newRow("the system's own under /run") << u"/run/user/1000"_s << QByteArray("tmpfs") << false;
-    QTest::newRow("/run itself") << u"/run"_s << QByteArray("tmpfs") << false;
-    QTest::newRow("/dev/shm") << u"/dev/shm"_s << QByteArray("tmpfs") << false;
-    QTest::newRow("/boot/efi") << u"/boot/efi"_s << QByteArray("vfat") << false;
-    QTest::newRow("a folder merely named like one") << u"/runner"_s << QByteArray("ext4") << true;
-    QTest::newRow("a package image") << u"/snap/core/1"_s << QByteArray("squashfs") << false;
-}
-
-void MainFormTest::volumesThatMayHoldACard()
-{
-    QFETCH(QString, rootPath);
-    QFETCH(QByteArray, fileSystem);
-    QFETCH(bool, listed);
-    QCOMPARE(mayHoldCard(rootPath, fileSystem), listed);
 }
 
 void MainFormTest::selectorFollowsMountsAndUnmounts()

@@ -1,0 +1,82 @@
+// The error box: the text it makes of a failure, and the box that shows it.
+
+#include "modaldialogs.h"
+
+#include "ui/errorbox.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A failure and the text the box shows for it.
+void failureTexts()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("ends in a letter") << u"Stream-Write-Fehler"_s << u"Stream-Write-Fehler."_s;
+    QTest::newRow("ends in a full stop") << u"Schon fertig."_s << u"Schon fertig."_s;
+    QTest::newRow("ends in a bracket") << u"Fehler (E:)"_s << u"Fehler (E:)"_s;
+    QTest::newRow("ends in a space") << u"Fehler "_s << u"Fehler "_s;
+    QTest::newRow("ends in a digit") << u"Fehler 5"_s << u"Fehler 5."_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+} // namespace
+
+class ErrorBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void textRule_data() { failureTexts(); }
+    void textRule();
+    void boxShowsTheTextAsACriticalMessage_data() { failureTexts(); }
+    void boxShowsTheTextAsACriticalMessage();
+};
+
+void ErrorBoxTest::cleanup()
+{
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void ErrorBoxTest::textRule()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, shown);
+    QCOMPARE(errorBoxText(failure), shown);
+}
+
+void ErrorBoxTest::boxShowsTheTextAsACriticalMessage()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, shown);
+
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    whenModalDialogOpens([&](QWidget *opened) {
+        auto *box = qobject_cast<QMessageBox *>(opened);
+        if (box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+        }
+        opened->close();
+    });
+    showErrorBox(nullptr, failure);
+
+    QCOMPARE(text, shown);
+    QCOMPARE(title, u"errorbox_test"_s);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::Ok);
+}
+
+QTEST_MAIN(ErrorBoxTest)
+#include "errorbox_test.moc"
