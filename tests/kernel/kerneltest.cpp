@@ -9,13 +9,6 @@ FatImage &KernelTest::makeCard(int fatBits)
     return m_card.emplace(imagePath(), fatBits);
 }
 
-FatImage &KernelTest::card()
-{
-    if (!m_card)
-        throw std::logic_error("the test made no card");
-    return *m_card;
-}
-
 std::string KernelTest::leftByMachine(const std::string &name) const
 {
     std::ifstream in(machineFile(name), std::ios::binary);

@@ -22,8 +22,6 @@ class KernelTest : public ::testing::Test
 protected:
     // A fresh FAT volume at imagePath(), for a test to fill (see FatImage).
     FatImage &makeCard(int fatBits);
-    // The card that makeCard() made.
-    FatImage &card();
     // Where the card's image is; a test may put a volume of its own making there.
     std::filesystem::path imagePath() const { return scratchFile("card.img"); }
     // A file of the test's own, for example a copy of the card.
@@ -31,7 +29,7 @@ protected:
     // The card's root as the command inside the machine sees it.
     std::filesystem::path cardRoot() const { return machineFile("card"); }
     // A file in the machine's work folder, where the command inside leaves what it makes.
-    std::filesystem::path machineFile(const std::string &name) const { return scratchFile("machine") / name; }
+    std::filesystem::path machineFile(const std::string &name) const { return work() / name; }
     // What the machine left in its work folder under the name; raises when it left nothing.
     std::string leftByMachine(const std::string &name) const;
 
