@@ -11,11 +11,11 @@
 #include "card/playlistwriter.h"
 #include "core/trackorder.h"
 
+#include "scratchfolder.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QListWidget>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,8 +77,8 @@ int main(int argc, char *argv[])
     std::mt19937 random(2000);
     report("sort 2,000 rows by name:", medianMilliseconds(rows, random, [&rows] { sortRowsByName(rows); }));
 
-    QTemporaryDir folder;
-    const std::string playlist = QFile::encodeName(folder.filePath(QStringLiteral("PLAYLIST.DAT"))).toStdString();
+    const ScratchFolder folder;
+    const std::string playlist = (folder.path() / "PLAYLIST.DAT").string();
     card::writePlaylist(playlist, rows);
     report("take the order of a 2,000-record playlist:", medianMilliseconds(rows, random, [&rows, &playlist] {
                core::takePlaylistOrder(rows, card::readPlaylist(playlist));

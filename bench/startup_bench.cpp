@@ -2,6 +2,7 @@
 // it takes at its peak, against a bare Qt window of the same size: each started as a fresh process,
 // alternately, several times in one run; the medians are printed with their ratios.
 
+#include "command.h"
 #include "ui/application.h"
 #include "ui/main.h"
 
@@ -12,14 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -78,35 +73,13 @@ struct Sample
 
 Sample startOnce(const char *self, const char *variant)
 {
-    int output[2];
-    if (pipe(output) != 0)
-        std::exit(1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-
-    char *arguments[] = {const_cast<char *>(self), const_cast<char *>("--show"), const_cast<char *>(variant), nullptr};
     const long long started = monotonicNanoseconds();
-    pid_t child = 0;
-    if (posix_spawn(&child, self, &actions, nullptr, arguments, environ) != 0)
-        std::exit(1);
-    close(output[1]);
-
-    std::string painted;
-    char buffer[64];
-    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
-        painted.append(buffer, static_cast<std::size_t>(n));
-    close(output[0]);
-    int status = 0;
-    rusage usage {};
-    wait4(child, &status, 0, &usage);
-    posix_spawn_file_actions_destroy(&actions);
-    if (painted.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const CommandResult shown = runCommand({self, "--show", variant});
+    if (shown.output.empty() || shown.status != 0) {
         std::fprintf(stderr, "the %s window did not paint\n", variant);
         std::exit(1);
     }
-    return {(std::stoll(painted) - started) / 1e6, usage.ru_maxrss / 1024.0};
+    return {(std::stoll(shown.output) - started) / 1e6, shown.peakKilobytes / 1024.0};
 }
 
 double median(std::vector<double> values)

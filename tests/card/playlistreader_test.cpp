@@ -2,6 +2,8 @@
 #include "card/playlistwriter.h"
 #include "core/failure.h"
 #include "memorytracklist.h"
+#include "playlistbytes.h"
+#include "scratchfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +19,7 @@ using Names = std::vector<std::string>;
 class PlaylistReaderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vt-playlist-reader-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        playlist = (folder / "PLAYLIST.DAT").string();
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { playlist = (scratch.path() / "PLAYLIST.DAT").string(); }
 
     // The names read, or the failure's text.
     std::string readBack() const
@@ -39,7 +34,7 @@ protected:
         }
     }
 
-    fs::path folder;
+    const ScratchFolder scratch;
     std::string playlist;
 };
 
@@ -53,7 +48,7 @@ TEST_F(PlaylistReaderTest, ReadsWhatTheWriterWrote)
 
 TEST_F(PlaylistReaderTest, FilesThatGiveNoOrder)
 {
-    const std::string header = std::string("MP3LIST V1.0 \r\n\x1a", 16) + std::string(112, '\0');
+    const std::string header = playlistBytes({});
     const std::string record = std::string("A.MP3") + std::string(11, '\0');
     const struct
     {

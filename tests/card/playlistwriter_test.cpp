@@ -1,16 +1,16 @@
 #include "card/playlistwriter.h"
 #include "core/failure.h"
-#include "core/playlistformat.h"
 #include "memorytracklist.h"
+#include "playlistbytes.h"
+#include "scratchfolder.h"
+#include "tmpfsvolume.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -28,11 +28,19 @@ void writeFile(const fs::path &path, const std::string &content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
+std::vector<std::string> trackNames(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("TRACK" + std::to_string(i) + ".MP3");
+    return names;
+}
+
 MemoryTrackList tickedRows(int count)
 {
     MemoryTrackList list;
-    for (int i = 0; i < count; ++i)
-        list.rows.push_back({"TRACK" + std::to_string(i) + ".MP3", true});
+    for (const std::string &name : trackNames(count))
+        list.rows.push_back({name, true});
     return list;
 }
 
@@ -73,15 +81,8 @@ class PlaylistWriterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vt-playlist-writer-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = scratch.path();
         target = folder / "PLAYLIST.DAT";
-    }
-    void TearDown() override
-    {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
     }
 
     std::vector<std::string> folderNames() const
@@ -93,6 +94,7 @@ protected:
         return names;
     }
 
+    const ScratchFolder scratch;
     fs::path folder;
     fs::path target;
 };
@@ -104,7 +106,7 @@ TEST_F(PlaylistWriterTest, WritesTheTickedRowsFromTheTopDown)
 
     card::writePlaylist(target.string(), rows);
 
-    EXPECT_EQ(readFile(target), core::playlistFile(rows));
+    EXPECT_EQ(readFile(target), playlistBytes({"ONE.MP3", "THREE.MP3", "FIVE.MP3"}));
     EXPECT_EQ(fs::file_size(target), 176u);
     EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
 }
@@ -116,7 +118,7 @@ TEST_F(PlaylistWriterTest, ReplacingALongerPlaylistLeavesNoneOfItsBytes)
 
     card::writePlaylist(target.string(), none);
 
-    EXPECT_EQ(readFile(target), std::string(core::playlistHeader.begin(), core::playlistHeader.end()));
+    EXPECT_EQ(readFile(target), playlistBytes({}));
 }
 
 TEST_F(PlaylistWriterTest, TheReplacementKeepsTheOldPermissions)
@@ -156,7 +158,7 @@ TEST_F(PlaylistWriterTest, ASymbolicLinkStaysOneAndWhatItPointsToIsReplaced)
 
     EXPECT_TRUE(fs::is_symlink(target));
     EXPECT_EQ(fs::read_symlink(target), "lists/real.dat");
-    EXPECT_EQ(readFile(folder / "lists" / "real.dat"), core::playlistFile(tickedRows(2)));
+    EXPECT_EQ(readFile(folder / "lists" / "real.dat"), playlistBytes(trackNames(2)));
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"PLAYLIST.DAT", "lists"}));
 }
 
@@ -178,7 +180,7 @@ TEST_F(PlaylistWriterTest, WhatCannotBeCreatedIsReportedAndLeftAlone)
 
 TEST_F(PlaylistWriterTest, AWriteThatFailsPartWayKeepsTheOldPlaylist)
 {
-    const std::string old = std::string(core::playlistHeader.begin(), core::playlistHeader.end()) + "OLD.MP3";
+    const std::string old = playlistBytes({}) + "OLD.MP3";
     writeFile(target, old);
 
     for (const std::size_t limit : {std::size_t{0}, std::size_t{100}, std::size_t{150}}) {
@@ -211,7 +213,7 @@ TEST_F(PlaylistWriterTest, WithoutRoomForASecondCopyTheOldPlaceIsUsed)
         struct stat written {};
         ASSERT_EQ(::stat(target.c_str(), &written), 0);
         EXPECT_EQ(written.st_ino, before.st_ino) << "the playlist was not rewritten in its own place";
-        EXPECT_EQ(readFile(target), core::playlistFile(tickedRows(tracks)));
+        EXPECT_EQ(readFile(target), playlistBytes(trackNames(tracks)));
         EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
     }
 }
@@ -222,9 +224,8 @@ class FullFileSystemTest : public PlaylistWriterTest
 protected:
     void SetUp() override
     {
-        PlaylistWriterTest::SetUp();
-        ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k"), 0)
-            << "mounting a tmpfs needs root: " << std::strerror(errno);
+        ASSERT_TRUE(volume.isMounted()) << volume.error();
+        folder = volume.path();
         target = folder / "PLAYLIST.DAT";
         writeFile(target, old);
         // Fill the rest, a page at a time, until the file system refuses.
@@ -233,13 +234,8 @@ protected:
         while (filler.write(page.data(), page.size()) && filler.flush()) {
         }
     }
-    void TearDown() override
-    {
-        ::umount(folder.c_str());
-        PlaylistWriterTest::TearDown();
-    }
-
-    const std::string old = std::string(core::playlistHeader.begin(), core::playlistHeader.end()) + "OLD.MP3";
+    const TmpfsVolume volume{scratch.path(), "16k"};
+    const std::string old = playlistBytes({}) + "OLD.MP3";
 };
 
 TEST_F(FullFileSystemTest, APlaylistLargerThanTheOldOneFailsAndKeepsIt)
@@ -252,7 +248,7 @@ TEST_F(FullFileSystemTest, APlaylistLargerThanTheOldOneFailsAndKeepsIt)
 TEST_F(FullFileSystemTest, APlaylistThatFitsTheOldSpaceIsWritten)
 {
     card::writePlaylist(target.string(), tickedRows(3));
-    EXPECT_EQ(readFile(target), core::playlistFile(tickedRows(3)));
+    EXPECT_EQ(readFile(target), playlistBytes(trackNames(3)));
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"FILLER.BIN", "PLAYLIST.DAT"}));
 }
 

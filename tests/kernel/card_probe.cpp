@@ -9,6 +9,7 @@
 #include "card/cardscan.h"
 #include "card/playlistwriter.h"
 #include "core/failure.h"
+#include "hex.h"
 #include "memorytracklist.h"
 
 #include <cstdio>
@@ -17,18 +18,6 @@
 #include <string_view>
 
 namespace {
-
-std::string hex(std::string_view bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        text += digits[value >> 4];
-        text += digits[value & 0xf];
-    }
-    return text;
-}
 
 void scan(const char *root)
 {

@@ -2,12 +2,12 @@
 // read from the image's own directory entries, never from the code under test.
 
 #include "fatimage.h"
+#include "guestprograms.h"
+#include "hex.h"
+#include "kerneltest.h"
 #include "rootdirectory.h"
-#include "umlrun.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -25,62 +25,74 @@ struct ScanCase
 {
     const char *id;
     int fatBits;
-    const char *mountOptions;
+    const char *mountOptions = cardMountOptions;
     std::vector<CardFile> files; // in the order they are created, which is the directory's order
     std::vector<std::string> rows; // the created names of the files that must become rows, in row order
 };
 
 const ScanCase scanCases[] = {
-    {"Fat16FolderOrderMp3BeforeBatWithoutDollarBatch", 16, "codepage=850,utf8",
-     {{"B.MP3"}, {"A.MP3"}, {"PLAY.BAT"}, {"$SYS.BAT"}},
-     {"B.MP3", "A.MP3", "PLAY.BAT"}},
-    {"Fat32FolderOrderMp3BeforeBatWithoutDollarBatch", 32, "codepage=850,utf8",
-     {{"B.MP3"}, {"PLAY.BAT"}, {"$SYS.BAT"}, {"A.MP3"}, {"$X.MP3"}},
-     {"B.MP3", "A.MP3", "$X.MP3", "PLAY.BAT"}},
-    {"LongNamesUnderTheirAliases", 32, "codepage=850,utf8",
-     {{"My favourite song.mp3"}, {"Mixed.Mp3"}, {"a long batch file.bat"}, {"song.mp3.txt"}},
-     {"My favourite song.mp3", "Mixed.Mp3", "a long batch file.bat"}},
-    {"LowerCaseShortNameKeptAsTheKernelShowsIt", 16, "codepage=850,utf8",
-     {{"lower.mp3"}, {"UPPER.MP3"}},
-     {"lower.mp3", "UPPER.MP3"}},
-    {"HiddenAndSystemFilesLeftOutReadOnlyListed", 16, "codepage=850,utf8",
-     {{"H.MP3", "+h"}, {"S.MP3", "+s"}, {"HB.BAT", "+h"}, {"R.MP3", "+r"}, {"OK.MP3"}, {"A.MP3", "+a"}},
-     {"R.MP3", "OK.MP3", "A.MP3"}},
-    {"FoldersAndWhatTheyHoldLeftOut", 32, "codepage=850,utf8",
-     {{"X.MP3", {}, true}, {"X.MP3/IN.MP3"}, {"MUSIC", {}, true}, {"MUSIC/SONG.MP3"}, {"RUN.BAT", {}, true}, {"TOP.MP3"}},
-     {"TOP.MP3"}},
-    {"UmlautAliasInCp850ThroughUtf8", 16, "codepage=850,utf8",
-     {{"Müller Lied.mp3"}, {"Öl.bat"}},
-     {"Müller Lied.mp3", "Öl.bat"}},
-    {"UmlautAliasInCp437ThroughLatin1", 16, "codepage=437,iocharset=iso8859-1",
-     {{"Müller Lied.mp3"}},
-     {"Müller Lied.mp3"}},
-    {"UmlautAliasInCp437ThroughMacRoman", 16, "codepage=437,iocharset=macroman",
-     {{"Müller Lied.mp3"}, {"PLAIN.MP3"}},
-     {"Müller Lied.mp3", "PLAIN.MP3"}},
+    {.id = "Fat16FolderOrderMp3BeforeBatWithoutDollarBatch",
+     .fatBits = 16,
+     .files = {{"B.MP3"}, {"A.MP3"}, {"PLAY.BAT"}, {"$SYS.BAT"}},
+     .rows = {"B.MP3", "A.MP3", "PLAY.BAT"}},
+    {.id = "Fat32FolderOrderMp3BeforeBatWithoutDollarBatch",
+     .fatBits = 32,
+     .files = {{"B.MP3"}, {"PLAY.BAT"}, {"$SYS.BAT"}, {"A.MP3"}, {"$X.MP3"}},
+     .rows = {"B.MP3", "A.MP3", "$X.MP3", "PLAY.BAT"}},
+    {.id = "LongNamesUnderTheirAliases",
+     .fatBits = 32,
+     .files = {{"My favourite song.mp3"}, {"Mixed.Mp3"}, {"a long batch file.bat"}, {"song.mp3.txt"}},
+     .rows = {"My favourite song.mp3", "Mixed.Mp3", "a long batch file.bat"}},
+    {.id = "LowerCaseShortNameKeptAsTheKernelShowsIt",
+     .fatBits = 16,
+     .files = {{"lower.mp3"}, {"UPPER.MP3"}},
+     .rows = {"lower.mp3", "UPPER.MP3"}},
+    {.id = "HiddenAndSystemFilesLeftOutReadOnlyListed",
+     .fatBits = 16,
+     .files = {{.name = "H.MP3", .attributes = "+h"},
+               {.name = "S.MP3", .attributes = "+s"},
+               {.name = "HB.BAT", .attributes = "+h"},
+               {.name = "R.MP3", .attributes = "+r"},
+               {"OK.MP3"},
+               {.name = "A.MP3", .attributes = "+a"}},
+     .rows = {"R.MP3", "OK.MP3", "A.MP3"}},
+    {.id = "FoldersAndWhatTheyHoldLeftOut",
+     .fatBits = 32,
+     .files = {{.name = "X.MP3", .folder = true},
+               {"X.MP3/IN.MP3"},
+               {.name = "MUSIC", .folder = true},
+               {"MUSIC/SONG.MP3"},
+               {.name = "RUN.BAT", .folder = true},
+               {"TOP.MP3"}},
+     .rows = {"TOP.MP3"}},
+    {.id = "UmlautAliasInCp850ThroughUtf8",
+     .fatBits = 16,
+     .files = {{"Müller Lied.mp3"}, {"Öl.bat"}},
+     .rows = {"Müller Lied.mp3", "Öl.bat"}},
+    {.id = "UmlautAliasInCp437ThroughLatin1",
+     .fatBits = 16,
+     .mountOptions = "codepage=437,iocharset=iso8859-1",
+     .files = {{"Müller Lied.mp3"}},
+     .rows = {"Müller Lied.mp3"}},
+    {.id = "UmlautAliasInCp437ThroughMacRoman",
+     .fatBits = 16,
+     .mountOptions = "codepage=437,iocharset=macroman",
+     .files = {{"Müller Lied.mp3"}, {"PLAIN.MP3"}},
+     .rows = {"Müller Lied.mp3", "PLAIN.MP3"}},
     // iconv has no Turkish Mac set: a name that needs it has no short form rather than a wrong one.
-    {"UmlautAliasThroughACharsetIconvLacks", 16, "codepage=437,iocharset=macturkish",
-     {{"Müller Lied.mp3"}, {"PLAIN.MP3"}},
-     {unreadable, "PLAIN.MP3"}},
+    {.id = "UmlautAliasThroughACharsetIconvLacks",
+     .fatBits = 16,
+     .mountOptions = "codepage=437,iocharset=macturkish",
+     .files = {{"Müller Lied.mp3"}, {"PLAIN.MP3"}},
+     .rows = {unreadable, "PLAIN.MP3"}},
     // The driver shows "?" for what Latin-1 cannot hold, and finds the file again under that name.
-    {"HiddenFileWithANameTheCharsetCannotHoldLeftOut", 16, "codepage=437,iocharset=iso8859-1",
-     {{"€ hidden.mp3", "+h"}, {"€ shown.mp3"}},
-     {"€ shown.mp3"}},
-    {"NothingToList", 16, "codepage=850,utf8",
-     {{"README.TXT"}, {"SONG.MP4"}},
-     {}},
+    {.id = "HiddenFileWithANameTheCharsetCannotHoldLeftOut",
+     .fatBits = 16,
+     .mountOptions = "codepage=437,iocharset=iso8859-1",
+     .files = {{.name = "€ hidden.mp3", .attributes = "+h"}, {"€ shown.mp3"}},
+     .rows = {"€ shown.mp3"}},
+    {.id = "NothingToList", .fatBits = 16, .files = {{"README.TXT"}, {"SONG.MP4"}}, .rows = {}},
 };
-
-std::string hex(const std::string &bytes)
-{
-    std::string text;
-    char digits[3];
-    for (const char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(byte));
-        text += digits;
-    }
-    return text;
-}
 
 // The probe's lines for the rows: the short names as the directory entries hold them, all ticked.
 std::string expectedRows(const std::vector<RootEntry> &directory, const std::vector<std::string> &rows)
@@ -97,15 +109,14 @@ void PrintTo(const ScanCase &c, std::ostream *out)
     *out << c.id;
 }
 
-class KernelScan : public ::testing::TestWithParam<ScanCase>
+class KernelScan : public KernelTest, public ::testing::WithParamInterface<ScanCase>
 {
 };
 
 TEST_P(KernelScan, ListsTheRowsTheDirectoryHolds)
 {
     const ScanCase &scan = GetParam();
-    const ScratchFolder scratch;
-    FatImage image(scratch.path() / "card.img", scan.fatBits);
+    FatImage &image = makeCard(scan.fatBits);
     for (const CardFile &file : scan.files) {
         if (file.folder)
             image.addFolder(file.name);
@@ -116,8 +127,7 @@ TEST_P(KernelScan, ListsTheRowsTheDirectoryHolds)
     }
     const std::string expected = expectedRows(readRootDirectory(image.path()), scan.rows);
 
-    const CommandResult probe = runInUml(image.path(), scan.mountOptions, scratch.path() / "machine",
-                                         {cardProbe(), "scan", cardRoot(scratch.path() / "machine").string() + "/"});
+    const CommandResult probe = run({cardProbe(), "scan", cardRoot().string() + "/"}, scan.mountOptions);
 
     EXPECT_EQ(probe.status, 0);
     EXPECT_EQ(probe.output, expected);

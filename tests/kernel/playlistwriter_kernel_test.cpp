@@ -2,9 +2,10 @@
 // is read back from outside with mtools, and the volume must stay sound.
 
 #include "fatimage.h"
+#include "guestprograms.h"
+#include "kerneltest.h"
 #include "playlistbytes.h"
 #include "rootdirectory.h"
-#include "umlrun.h"
 
 #include <gtest/gtest.h>
 
@@ -30,42 +31,72 @@ enum class Outcome { Written, StreamWriteError, CannotCreate };
 struct WriteCase
 {
     const char *id;
-    const char *mountOptions;
-    std::optional<std::string> old; // the playlist on the card before, if any
-    const char *oldAttributes;
+    const char *mountOptions = cardMountOptions;
+    std::optional<std::string> old = {}; // the playlist on the card before, if any
+    const char *oldAttributes = "";
     // Without room for a second copy (no cluster free, or no root folder entry: 511 other files
     // fill a FAT16 root folder) the new playlist is written over the old one, in its clusters and
     // any the card can add; otherwise it is a new file, and the old one stays whole until the new
     // one is complete.
-    bool fullCard;
-    int otherFiles;
+    bool fullCard = false;
+    int otherFiles = 0;
     Names names;
     Outcome outcome;
 };
 
 const WriteCase writeCases[] = {
-    {"NewPlaylistOnAnEmptyCard", "codepage=850,utf8", std::nullopt, "", false, 0,
-     {"A.MP3", "M\x9aLLER~1.MP3", "lower.mp3", "SIXTEEN_BYTES.MP", "TWENTY_BYTES_LONG.MP3"}, Outcome::Written},
-    {"ReplacesALongerPlaylist", "codepage=850,utf8", playlistBytes(tracks(300)), "", false, 0, tracks(2), Outcome::Written},
-    {"FullCardNewNeedsMoreClustersThanTheOld", "codepage=850,utf8", playlistBytes(tracks(1)), "", true, 0, tracks(100),
-     Outcome::StreamWriteError},
-    {"FullCardNewFitsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(120)), "", true, 0, tracks(3),
-     Outcome::Written},
-    {"FullCardNewGrowsWithinTheOldLastCluster", "codepage=850,utf8", playlistBytes(tracks(1)), "", true, 0, tracks(20),
-     Outcome::Written},
-    {"FullCardWithoutAPlaylist", "codepage=850,utf8", std::nullopt, "", true, 0, tracks(1), Outcome::StreamWriteError},
-    {"FullRootFolderNewFitsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(1)), "", false, 511, tracks(20),
-     Outcome::Written},
-    {"FullRootFolderNewOutgrowsTheOldClusters", "codepage=850,utf8", playlistBytes(tracks(1)), "", false, 511,
-     tracks(100), Outcome::Written},
+    {.id = "NewPlaylistOnAnEmptyCard",
+     .names = {"A.MP3", "M\x9aLLER~1.MP3", "lower.mp3", "SIXTEEN_BYTES.MP", "TWENTY_BYTES_LONG.MP3"},
+     .outcome = Outcome::Written},
+    {.id = "ReplacesALongerPlaylist", .old = playlistBytes(tracks(300)), .names = tracks(2), .outcome = Outcome::Written},
+    {.id = "FullCardNewNeedsMoreClustersThanTheOld",
+     .old = playlistBytes(tracks(1)),
+     .fullCard = true,
+     .names = tracks(100),
+     .outcome = Outcome::StreamWriteError},
+    {.id = "FullCardNewFitsTheOldClusters",
+     .old = playlistBytes(tracks(120)),
+     .fullCard = true,
+     .names = tracks(3),
+     .outcome = Outcome::Written},
+    {.id = "FullCardNewGrowsWithinTheOldLastCluster",
+     .old = playlistBytes(tracks(1)),
+     .fullCard = true,
+     .names = tracks(20),
+     .outcome = Outcome::Written},
+    {.id = "FullCardWithoutAPlaylist", .fullCard = true, .names = tracks(1), .outcome = Outcome::StreamWriteError},
+    {.id = "FullRootFolderNewFitsTheOldClusters",
+     .old = playlistBytes(tracks(1)),
+     .otherFiles = 511,
+     .names = tracks(20),
+     .outcome = Outcome::Written},
+    {.id = "FullRootFolderNewOutgrowsTheOldClusters",
+     .old = playlistBytes(tracks(1)),
+     .otherFiles = 511,
+     .names = tracks(100),
+     .outcome = Outcome::Written},
     // The temporary file needs one root folder entry, as the playlist does.
-    {"FirstPlaylistInTheLastRootFolderEntry", "codepage=850,utf8", std::nullopt, "", false, 511, tracks(3),
-     Outcome::Written},
-    {"ReplacementStaysHidden", "codepage=850,utf8", playlistBytes(tracks(1)), "+h", false, 0, tracks(3), Outcome::Written},
-    {"ReplacementKeepsAClearedArchiveBit", "codepage=850,utf8", playlistBytes(tracks(1)), "-a", false, 0, tracks(3),
-     Outcome::Written},
-    {"ReadOnlyMount", "codepage=850,utf8,ro", playlistBytes(tracks(1)), "", false, 0, tracks(3), Outcome::CannotCreate},
-    {"ReadOnlyPlaylist", "codepage=850,utf8", playlistBytes(tracks(1)), "+r", false, 0, tracks(3), Outcome::CannotCreate},
+    {.id = "FirstPlaylistInTheLastRootFolderEntry", .otherFiles = 511, .names = tracks(3), .outcome = Outcome::Written},
+    {.id = "ReplacementStaysHidden",
+     .old = playlistBytes(tracks(1)),
+     .oldAttributes = "+h",
+     .names = tracks(3),
+     .outcome = Outcome::Written},
+    {.id = "ReplacementKeepsAClearedArchiveBit",
+     .old = playlistBytes(tracks(1)),
+     .oldAttributes = "-a",
+     .names = tracks(3),
+     .outcome = Outcome::Written},
+    {.id = "ReadOnlyMount",
+     .mountOptions = "codepage=850,utf8,ro",
+     .old = playlistBytes(tracks(1)),
+     .names = tracks(3),
+     .outcome = Outcome::CannotCreate},
+    {.id = "ReadOnlyPlaylist",
+     .old = playlistBytes(tracks(1)),
+     .oldAttributes = "+r",
+     .names = tracks(3),
+     .outcome = Outcome::CannotCreate},
 };
 
 // Names a failing case by its id rather than its bytes.
@@ -74,15 +105,14 @@ void PrintTo(const WriteCase &c, std::ostream *out)
     *out << c.id;
 }
 
-class KernelWrite : public ::testing::TestWithParam<WriteCase>
+class KernelWrite : public KernelTest, public ::testing::WithParamInterface<WriteCase>
 {
 };
 
 TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
 {
     const WriteCase &write = GetParam();
-    const ScratchFolder scratch;
-    FatImage image(scratch.path() / "card.img", 16);
+    FatImage &image = makeCard(16);
     Names onCard;
     if (write.old) {
         image.addFile("PLAYLIST.DAT", *write.old);
@@ -105,11 +135,10 @@ TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
     constexpr std::uint8_t hiddenAndArchive = 0x02 | 0x20;
     const std::uint8_t oldAttributes = write.old ? playlistEntry().attributes & hiddenAndArchive : 0;
 
-    const std::filesystem::path work = scratch.path() / "machine";
-    const std::string fileName = (cardRoot(work) / "PLAYLIST.DAT").string();
+    const std::string fileName = (cardRoot() / "PLAYLIST.DAT").string();
     Names command{cardProbe(), "write", fileName};
     command.insert(command.end(), write.names.begin(), write.names.end());
-    const CommandResult probe = runInUml(image.path(), write.mountOptions, work, command);
+    const CommandResult probe = run(command, write.mountOptions);
 
     EXPECT_EQ(probe.status, 0);
     switch (write.outcome) {

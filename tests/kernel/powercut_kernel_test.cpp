@@ -12,9 +12,10 @@
 // there, every point must still hold the header and whole records, and the stretch is counted.
 
 #include "fatimage.h"
+#include "guestprograms.h"
+#include "kerneltest.h"
 #include "playlistbytes.h"
 #include "rootdirectory.h"
-#include "umlrun.h"
 #include "writelog.h"
 
 #include <gtest/gtest.h>
@@ -88,14 +89,6 @@ Names records(const char *prefix, int count)
         names.push_back(prefix + std::string(3 - number.size(), '0') + number + ".MP3");
     }
     return names;
-}
-
-std::string fileContent(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("the machine left no " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 enum class Found { NoPlaylist, Old, New, PartOldPartNew, Broken };
@@ -173,15 +166,14 @@ bool keepsTheRule(Found found, const PowerCutCase &save)
     return false;
 }
 
-class PowerCut : public ::testing::TestWithParam<PowerCutCase>
+class PowerCut : public KernelTest, public ::testing::WithParamInterface<PowerCutCase>
 {
 };
 
 TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
 {
     const PowerCutCase &save = GetParam();
-    const ScratchFolder scratch;
-    FatImage image(scratch.path() / "card.img", save.fatBits);
+    FatImage &image = makeCard(save.fatBits);
     for (int i = 1; i <= save.longNamedSongs; ++i)
         image.addFile("Song number " + std::to_string(100 + i) + " with a long name.mp3");
     std::optional<std::string> old;
@@ -196,26 +188,25 @@ TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
     const Names names = records("NEW", save.newRecords);
     const std::string fresh = playlistBytes(names);
 
-    const std::filesystem::path before = scratch.path() / "before.img";
-    const std::filesystem::path log = scratch.path() / "log.img";
+    const std::filesystem::path before = scratchFile("before.img");
+    const std::filesystem::path log = scratchFile("log.img");
     std::filesystem::copy_file(image.path(), before);
     std::ofstream(log).close();
     std::filesystem::resize_file(log, 64 << 20);
 
-    const std::filesystem::path work = scratch.path() / "machine";
-    const std::string fileName = (cardRoot(work) / "PLAYLIST.DAT").string();
-    Names command{CARD_SAVE, PULL_CARD, save.mountOptions, before.string(), save.pulls ? "pull" : "nopull",
+    const std::string fileName = (cardRoot() / "PLAYLIST.DAT").string();
+    Names command{cardSave(), pullCard(), save.mountOptions, before.string(), save.pulls ? "pull" : "nopull",
                   cardProbe(), "write", fileName};
     command.insert(command.end(), names.begin(), names.end());
-    const CommandResult machine = runOnDisksInUml(image.path(), {log}, work, command);
+    const CommandResult machine = runOnDisks({log}, command);
     ASSERT_EQ(machine.status, 0) << "card-save failed inside the machine";
-    EXPECT_EQ(fileContent(work / "saved.answer"), "written\n");
+    EXPECT_EQ(leftByMachine("saved.answer"), "written\n");
 
     // The card rebuilt from the log, one write at a time, from the card as it was before.
     const std::vector<LoggedWrite> writes = readWriteLog(log);
     const std::size_t saveStart = markIndex(writes, "save");
     const std::size_t saveEnd = markIndex(writes, "saved");
-    const std::filesystem::path rebuilt = scratch.path() / "rebuilt.img";
+    const std::filesystem::path rebuilt = scratchFile("rebuilt.img");
     std::filesystem::copy_file(before, rebuilt);
     FatImage card = FatImage::existing(rebuilt);
     int points = 0;
@@ -261,14 +252,14 @@ TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
     // The same save with the card pulled after each number of writes it reaches between two of
     // its calls, but the last.
     if (save.pulls) {
-        std::istringstream counts(fileContent(work / "counts"));
+        std::istringstream counts(leftByMachine("counts"));
         Names reached;
         for (std::string count; std::getline(counts, count);)
             reached.push_back(count);
         reached.pop_back();
         for (const std::string &count : reached) {
-            const std::string answer = fileContent(work / ("pull-" + count + ".answer"));
-            FatImage pulled = FatImage::existing(work / ("pull-" + count + ".img"));
+            const std::string answer = leftByMachine("pull-" + count + ".answer");
+            FatImage pulled = FatImage::existing(machineFile("pull-" + count + ".img"));
             const Found found = playlistOn(pulled, old, fresh);
             std::cout << "[ figures  ] " << save.id << ": pulled after " << count << " writes, the writer answered \""
                       << answer.substr(0, answer.find('\n')) << "\", the card holds " << describe(found) << "\n";

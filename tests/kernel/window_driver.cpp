@@ -60,17 +60,18 @@ int main(int argc, char *argv[])
     }
 
     QString errorText;
-    whenModalDialogOpens([&errorText](QWidget *dialog) {
-        if (auto *saveDialog = qobject_cast<QFileDialog *>(dialog)) {
-            whenModalDialogOpens([&errorText](QWidget *error) {
-                if (auto *box = qobject_cast<QMessageBox *>(error))
-                    errorText = box->text();
-                error->close();
-            });
-            static_cast<QDialog *>(saveDialog)->accept();
-        } else {
-            dialog->close();
-        }
+    whenModalDialogsOpen({
+        [](QWidget *dialog) {
+            if (auto *saveDialog = qobject_cast<QFileDialog *>(dialog))
+                static_cast<QDialog *>(saveDialog)->accept();
+            else
+                dialog->close();
+        },
+        [&errorText](QWidget *error) {
+            if (auto *box = qobject_cast<QMessageBox *>(error))
+                errorText = box->text();
+            error->close();
+        },
     });
     button("BtnWrite")->click();
 

@@ -3,34 +3,37 @@
 // card is then read from outside.
 
 #include "fatimage.h"
+#include "guestprograms.h"
+#include "kerneltest.h"
 #include "playlistbytes.h"
 #include "rootdirectory.h"
-#include "umlrun.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs the window driver with the arguments given after the card's root, offscreen, on the card
-// in the image mounted as a desktop with an 850 card would.
-CommandResult runWindow(const ScratchFolder &scratch, const FatImage &image, const std::vector<std::string> &arguments = {})
+class KernelWindow : public KernelTest
 {
-    const std::filesystem::path work = scratch.path() / "machine";
-    std::vector<std::string> command{"env", "QT_QPA_PLATFORM=offscreen", WINDOW_DRIVER, cardRoot(work).string()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return runInUml(image.path(), "codepage=850,utf8", work, command);
-}
+protected:
+    // Runs the window driver with the arguments given after the card's root, offscreen, on the
+    // card mounted as a desktop with an 850 card would.
+    CommandResult runWindow(const std::vector<std::string> &arguments = {})
+    {
+        std::vector<std::string> command{"env", "QT_QPA_PLATFORM=offscreen", windowDriver(), cardRoot().string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run(command);
+    }
+};
 
-TEST(KernelWindow, ScanUntickMoveAndWriteThroughTheWindow)
+TEST_F(KernelWindow, ScanUntickMoveAndWriteThroughTheWindow)
 {
-    const ScratchFolder scratch;
-    FatImage image(scratch.path() / "card.img", 16);
+    FatImage &image = makeCard(16);
     for (const char *name : {"My favourite song.mp3", "B.MP3", "Müller Lied.mp3", "PLAY.BAT", "notes.txt"})
         image.addFile(name);
     const std::vector<RootEntry> directory = readRootDirectory(image.path());
     const auto shortName = [&directory](const char *created) { return createdEntry(directory, created).displayedShortName(); };
 
-    const CommandResult window = runWindow(scratch, image);
+    const CommandResult window = runWindow();
 
     // The driver unticks the second row and moves the third one up; the rows show the card's
     // names decoded from its code page.
@@ -42,17 +45,16 @@ TEST(KernelWindow, ScanUntickMoveAndWriteThroughTheWindow)
     EXPECT_EQ(fsck.status, 0) << fsck.output;
 }
 
-TEST(KernelWindow, SortByNameThenWriteOnACardCopiedOutOfOrder)
+TEST_F(KernelWindow, SortByNameThenWriteOnACardCopiedOutOfOrder)
 {
-    const ScratchFolder scratch;
-    FatImage image(scratch.path() / "card.img", 16);
+    FatImage &image = makeCard(16);
     // As a file manager might copy an album; "B.MP3" has no long name.
     for (const char *name : {"Track 10.mp3", "apfel.mp3", "Zebra Tanz.mp3", "track 2.mp3", "Ärger.mp3", "B.MP3"})
         image.addFile(name);
     const std::vector<RootEntry> directory = readRootDirectory(image.path());
     const auto shortName = [&directory](const char *created) { return createdEntry(directory, created).displayedShortName(); };
 
-    const CommandResult window = runWindow(scratch, image, {"sort"});
+    const CommandResult window = runWindow({"sort"});
 
     // By the names the system shows, numbers by their value, letters regardless of case, the
     // umlaut beside its letter; every row stays ticked.

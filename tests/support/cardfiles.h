@@ -1,21 +1,20 @@
 #pragma once
 
+#include "playlistbytes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
 #include <QTest>
 
-// The player's file for the names, built here from its layout rather than by the program.
+// The player's file for the names, built from its layout rather than by the program; the names
+// are Latin-1, as the card's code page holds them.
 inline QByteArray playlistOf(const QStringList &names)
 {
-    QByteArray file("MP3LIST V1.0 \r\n\x1a", 16);
-    file.append(112, '\0');
-    for (const QString &name : names) {
-        QByteArray record = name.toLatin1().left(16);
-        record.append(16 - record.size(), '\0');
-        file.append(record);
-    }
-    return file;
+    std::vector<std::string> records;
+    for (const QString &name : names)
+        records.push_back(name.toLatin1().toStdString());
+    return QByteArray::fromStdString(playlistBytes(records));
 }
 
 inline void createFile(const QString &path, const QByteArray &content = "mp3")

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +43,10 @@ CommandResult runCommand(const std::vector<std::string> &arguments, StandardErro
         result.output.append(buffer, static_cast<std::size_t>(got));
     ::close(output[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage {};
+    ::wait4(child, &status, 0, &usage);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakKilobytes = usage.ru_maxrss;
     return result;
 }
 

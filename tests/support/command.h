@@ -8,6 +8,7 @@ struct CommandResult
 {
     int status = -1; // the exit status; -1 when the program did not exit normally
     std::string output;
+    long peakKilobytes = 0; // the most memory it held at once (resident), for the benchmarks
 };
 
 enum class StandardError { Shown, Captured, Discarded };

@@ -1,0 +1,21 @@
+#include "guestprograms.h"
+
+std::string cardProbe()
+{
+    return CARD_PROBE;
+}
+
+std::string windowDriver()
+{
+    return WINDOW_DRIVER;
+}
+
+std::string pullCard()
+{
+    return PULL_CARD;
+}
+
+std::string cardSave()
+{
+    return CARD_SAVE;
+}

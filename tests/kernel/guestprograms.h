@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The programs that the kernel tests run inside user-mode Linux, each found where the build
+// put it or where it lies in the source tree.
+
+// The card code on its own: "scan ROOT" and "write FILE NAME..." (see card_probe.cpp).
+std::string cardProbe();
+// The whole program's window, driven as a user would (see window_driver.cpp).
+std::string windowDriver();
+// Pulls the card from under a running program (see pull_card.cpp).
+std::string pullCard();
+// One save under the device mapper's write log, and the same save with the card pulled (see card-save).
+std::string cardSave();
