@@ -22,7 +22,7 @@ constexpr int runs = 15;
 
 long long monotonicNanoseconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
@@ -108,9 +108,11 @@ int main(int argc, char *argv[])
 
     const double bareTime = median(bareTimes), programTime = median(programTimes);
     const double bareRss = median(bareMemory), programRss = median(programMemory);
-    std::printf("start to first paint (median of %d): bare window %.1f ms, vt-playlist %.1f ms, ratio %.2f (goal <= 1.30)\n",
-                runs, bareTime, programTime, programTime / bareTime);
-    std::printf("peak resident memory (median of %d):  bare window %.1f MiB, vt-playlist %.1f MiB, ratio %.2f (goal <= 1.30)\n",
-                runs, bareRss, programRss, programRss / bareRss);
+    std::printf(
+        "start to first paint (median of %d): bare window %.1f ms, vt-playlist %.1f ms, ratio %.2f (goal <= 1.30)\n",
+        runs, bareTime, programTime, programTime / bareTime);
+    std::printf(
+        "peak resident memory (median of %d):  bare window %.1f MiB, vt-playlist %.1f MiB, ratio %.2f (goal <= 1.30)\n",
+        runs, bareRss, programRss, programRss / bareRss);
     return 0;
 }

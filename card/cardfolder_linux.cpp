@@ -6,8 +6,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <optional>
 #include <linux/msdos_fs.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -31,7 +31,7 @@ public:
     explicit LinuxCardFolder(const std::string &cardRoot)
         : m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
-        struct stat status {};
+        struct stat status = {};
         if (m_folder.isOpen() && ::fstat(m_folder.get(), &status) == 0) {
             std::ifstream mountInfo("/proc/self/mountinfo");
             m_codePage = mountCodePage(mountInfo, major(status.st_dev), minor(status.st_dev));
@@ -59,7 +59,7 @@ public:
         } else if (entry.name.starts_with('.')) {
             return false;
         }
-        struct stat status {};
+        struct stat status = {};
         return ::fstatat(m_folder.get(), entry.name.c_str(), &status, 0) != 0 || !S_ISDIR(status.st_mode);
     }
 

@@ -54,7 +54,7 @@ private:
 };
 
 std::shared_ptr<CodePage::Converter> CodePage::converterFor(const std::optional<std::string> &from,
-                                                           const std::optional<std::string> &to)
+                                                            const std::optional<std::string> &to)
 {
     if (!from || !to)
         return std::make_shared<Converter>();

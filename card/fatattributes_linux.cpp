@@ -10,7 +10,8 @@ void keepFatAttributes(int oldFile, int replacement)
     constexpr __u32 kept = ATTR_HIDDEN | ATTR_ARCH;
     __u32 old = 0;
     __u32 created = 0;
-    if (::ioctl(oldFile, FAT_IOCTL_GET_ATTRIBUTES, &old) != 0 || ::ioctl(replacement, FAT_IOCTL_GET_ATTRIBUTES, &created) != 0)
+    if (::ioctl(oldFile, FAT_IOCTL_GET_ATTRIBUTES, &old) != 0
+        || ::ioctl(replacement, FAT_IOCTL_GET_ATTRIBUTES, &created) != 0)
         return;
     __u32 wanted = (created & ~kept) | (old & kept);
     if (wanted != created)

@@ -26,7 +26,6 @@ std::unique_ptr<ByteSink> fileSinkFor(int fd);
 // file it points to is replaced. Temporary files that an earlier save cut short left in the
 // folder are removed.
 // Raises "Datei <fileName> kann nicht erstellt werden" or "Stream-Write-Fehler".
-void writePlaylist(const std::string &fileName, const core::TrackList &rows,
-                   const SinkFactory &sinkFor = fileSinkFor);
+void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor = fileSinkFor);
 
 } // namespace card

@@ -1,11 +1,11 @@
 #include "playlistwriter.h"
 
+#include "core/failure.h"
+#include "core/playlistformat.h"
 #include "fatattributes.h"
 #include "filedescriptor.h"
 #include "filesink.h"
 #include "temporaryfile.h"
-#include "core/failure.h"
-#include "core/playlistformat.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -70,7 +70,7 @@ std::string followLinks(std::string fileName)
 {
     // As many links as the system itself follows before it gives up on a loop.
     for (int links = 0; links < 40; ++links) {
-        struct stat status {};
+        struct stat status = {};
         if (::lstat(fileName.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             break;
         std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
@@ -93,7 +93,7 @@ bool flushLast(int fd)
 {
     // Asking which file system it is may read the FAT (for its count of free clusters), and fail
     // with the card.
-    struct statfs volume {};
+    struct statfs volume = {};
     if (::fstatfs(fd, &volume) != 0)
         return false;
     return (volume.f_type != MSDOS_SUPER_MAGIC || ::syncfs(fd) == 0) && ::fsync(fd) == 0;
@@ -168,7 +168,7 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
 
     // The replacement keeps the old file's permissions; where the file system cannot change
     // them (FAT gives every file the mount's), it keeps its own.
-    struct stat created {};
+    struct stat created = {};
     if (target && ::fstat(temporary.file().get(), &created) == 0
         && (created.st_mode & 07777) != (target->st_mode & 07777))
         ::fchmod(temporary.file().get(), target->st_mode & 07777);
@@ -244,7 +244,7 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
         // it before the new length: cut first to the end of a cluster, where nothing is zeroed,
         // and the card holds whole records (new ones, then old ones) while the chain is cut;
         // the last cut then leaves empty records (16 zero bytes) for one write only.
-        struct stat status {};
+        struct stat status = {};
         const off_t cluster = ::fstat(file.get(), &status) == 0 && status.st_blksize > 0 ? status.st_blksize : 1;
         const off_t clusterEnd = (newLength + cluster - 1) / cluster * cluster;
         if (clusterEnd < oldLength && (::ftruncate(file.get(), clusterEnd) != 0 || ::fsync(file.get()) != 0))
@@ -269,7 +269,7 @@ void writePlaylist(const std::string &fileName, const core::TrackList &rows, con
     const std::string content = core::playlistFile(rows);
     const std::string file = followLinks(fileName);
 
-    struct stat target {};
+    struct stat target = {};
     const bool targetExists = ::stat(file.c_str(), &target) == 0;
     // FAT's read-only attribute shows as a file nobody may write; like the card's own system,
     // the program does not replace such a file, even when it runs as root.

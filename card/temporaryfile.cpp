@@ -70,7 +70,8 @@ bool isTemporaryName(std::string_view name)
         if (name[i] < '0' || name[i] > '9')
             return false;
     // Case aside: a mount may show short names in lower case.
-    return sameLetters(name.substr(0, namePrefix.size()), namePrefix) && sameLetters(name.substr(digitsEnd), nameExtension);
+    return sameLetters(name.substr(0, namePrefix.size()), namePrefix)
+        && sameLetters(name.substr(digitsEnd), nameExtension);
 }
 
 void removeLeftoverTemporaryFiles(int folder)

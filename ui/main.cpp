@@ -39,8 +39,9 @@ Widget *named(Widget *widget, const QString &name)
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
     , DriveComboBox(named(new DriveSelector(this), u"DriveComboBox"_s))
     , Label1(named(new QLabel(u"Pfad zur CF-Card"_s, this), u"Label1"_s))
     , CheckListBox(named(new TrackListWidget(this), u"CheckListBox"_s))

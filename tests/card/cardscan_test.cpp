@@ -38,8 +38,9 @@ TEST(CardScan, ListsMp3ThenBatInFolderOrderAllTicked)
 
     card::scanCard(folder, rows);
 
-    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{
-                             {"B.MP3", true, "B.MP3"}, {"A.MP3", true, "A.MP3"}, {"PLAY.BAT", true, "PLAY.BAT"}}));
+    EXPECT_EQ(rows.rows,
+              (std::vector<MemoryTrackList::Row>{
+                  {"B.MP3", true, "B.MP3"}, {"A.MP3", true, "A.MP3"}, {"PLAY.BAT", true, "PLAY.BAT"}}));
     EXPECT_EQ(rows.selected, -1);
 }
 
@@ -49,9 +50,10 @@ TEST(CardScan, EachRowCarriesTheLongNameBesideTheShortOne)
     folder.list = {{"My favourite song.mp3", "MYFAVO~1.MP3"}, {"Ärger.bat", "\x8eRGER.BAT"}, {"Ǆ.mp3", ""}};
     MemoryTrackList rows;
     card::scanCard(folder, rows);
-    EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"MYFAVO~1.MP3", true, "My favourite song.mp3"},
-                                                             {"", true, "Ǆ.mp3"},
-                                                             {"\x8eRGER.BAT", true, "Ärger.bat"}}));
+    EXPECT_EQ(rows.rows,
+              (std::vector<MemoryTrackList::Row>{{"MYFAVO~1.MP3", true, "My favourite song.mp3"},
+                                                 {"", true, "Ǆ.mp3"},
+                                                 {"\x8eRGER.BAT", true, "Ärger.bat"}}));
 }
 
 TEST(CardScan, WhichEntriesBecomeRows)
@@ -71,7 +73,10 @@ TEST(CardScan, WhichEntriesBecomeRows)
          {"X.MP3", "H.MP3"},
          {"OK.MP3"}},
         {"the $ rule is for batch files alone", {{"$A.MP3", "$A.MP3"}, {"$B.BAT", "$B.BAT"}}, {}, {"$A.MP3"}},
-        {"the $ rule looks at the long name", {{"$long batch.bat", "LONGBA~1.BAT"}, {"x$.bat", "$X~1.BAT"}}, {}, {"$X~1.BAT"}},
+        {"the $ rule looks at the long name",
+         {{"$long batch.bat", "LONGBA~1.BAT"}, {"x$.bat", "$X~1.BAT"}},
+         {},
+         {"$X~1.BAT"}},
         {"other files are left out", {{"A.MP4", "A.MP4"}, {"B.MP3.TXT", "B~1.TXT"}, {"MP3", "MP3"}}, {}, {}},
         {"a short form that cannot be had gives an empty row", {{"Ǆ.mp3", ""}}, {}, {""}},
         {"an empty folder gives an empty list", {}, {}, {}},

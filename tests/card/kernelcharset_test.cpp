@@ -48,8 +48,8 @@ std::optional<std::string> converted(const std::string &text, const std::string 
 
 TEST(KernelCharset, EveryKernelSetHasAnIconvNameOrKnowinglyNone)
 {
-    const std::set<std::string> lackedByIconv = {"macceltic",  "maccroatian", "macgaelic", "macgreek",
-                                                 "macinuit",   "macromanian", "macturkish"};
+    const std::set<std::string> lackedByIconv = {"macceltic", "maccroatian", "macgaelic", "macgreek",
+                                                 "macinuit",  "macromanian", "macturkish"};
     const std::set<std::string> kernel = kernelCharsets();
     ASSERT_GE(kernel.size(), 40u) << "the nls modules of user-mode Linux are missing";
 

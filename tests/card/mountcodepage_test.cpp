@@ -16,7 +16,8 @@ TEST(MountCodePage, FatMountOptions)
         std::string umlaut; // what the card stores for "Ü" handed over as UTF-8 or Latin-1
         std::string handedOver;
     } cases[] = {
-        {"vfat", "rw,fmask=0022,codepage=850,iocharset=iso8859-1,shortname=mixed,utf8,errors=remount-ro", "CP850", "\x9a", "Ü"},
+        {"vfat", "rw,fmask=0022,codepage=850,iocharset=iso8859-1,shortname=mixed,utf8,errors=remount-ro", "CP850",
+         "\x9a", "Ü"},
         {"vfat", "rw,codepage=437,iocharset=iso8859-1,shortname=mixed", "CP437", "\x9a", "\xdc"},
         {"vfat", "rw,iocharset=utf8,shortname=mixed", "CP437", "\x9a", "Ü"},
         {"vfat", "rw,codepage=1250,iocharset=iso8859-2", "CP1250", "\xdc", "\xdc"},

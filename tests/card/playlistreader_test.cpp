@@ -41,7 +41,8 @@ protected:
 TEST_F(PlaylistReaderTest, ReadsWhatTheWriterWrote)
 {
     MemoryTrackList rows;
-    rows.rows = {{"ONE.MP3", true}, {"TWO.MP3", false}, {"MÜLLER~1.MP3", true}, {"", true}, {"ABCDEFGHIJKLMNOPQ.MP3", true}};
+    rows.rows = {
+        {"ONE.MP3", true}, {"TWO.MP3", false}, {"MÜLLER~1.MP3", true}, {"", true}, {"ABCDEFGHIJKLMNOPQ.MP3", true}};
     card::writePlaylist(playlist, rows);
     EXPECT_EQ(readBack(), "ONE.MP3;MÜLLER~1.MP3;;ABCDEFGHIJKLMNOP;");
 }

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -59,7 +59,12 @@ std::string failureOf(const std::function<void()> &write)
 class FailingSink : public card::ByteSink
 {
 public:
-    FailingSink(int fd, std::size_t limit, std::errc error) : m_file(card::fileSinkFor(fd)), m_limit(limit), m_error(error) {}
+    FailingSink(int fd, std::size_t limit, std::errc error)
+        : m_file(card::fileSinkFor(fd))
+        , m_limit(limit)
+        , m_error(error)
+    {
+    }
 
     std::error_code write(std::string_view bytes) override
     {
@@ -134,7 +139,8 @@ TEST_F(PlaylistWriterTest, TheReplacementKeepsTheOldPermissions)
 TEST_F(PlaylistWriterTest, LeftoversOfACutShortSaveAreRemovedAndNothingElse)
 {
     const std::vector<std::string> leftovers{"VTPL0042.TMP", "vtpl9999.tmp"};
-    const std::vector<std::string> others{"VTPL042.TMP", "VTPL00420.TMP", "VTPLAYER.TMP", "VTPL0042.MP3", "XVTPL0042.TMP"};
+    const std::vector<std::string> others{"VTPL042.TMP", "VTPL00420.TMP", "VTPLAYER.TMP", "VTPL0042.MP3",
+                                          "XVTPL0042.TMP"};
     for (const std::string &name : leftovers)
         writeFile(folder / name, "left over");
     for (const std::string &name : others)
@@ -185,7 +191,9 @@ TEST_F(PlaylistWriterTest, AWriteThatFailsPartWayKeepsTheOldPlaylist)
 
     for (const std::size_t limit : {std::size_t{0}, std::size_t{100}, std::size_t{150}}) {
         SCOPED_TRACE(limit);
-        const auto pulledCard = [limit](int fd) { return std::make_unique<FailingSink>(fd, limit, std::errc::io_error); };
+        const auto pulledCard = [limit](int fd) {
+            return std::make_unique<FailingSink>(fd, limit, std::errc::io_error);
+        };
         EXPECT_EQ(failureOf([&] { card::writePlaylist(target.string(), tickedRows(5), pulledCard); }),
                   "Stream-Write-Fehler");
         EXPECT_EQ(readFile(target), old);
@@ -199,7 +207,7 @@ TEST_F(PlaylistWriterTest, WithoutRoomForASecondCopyTheOldPlaceIsUsed)
     for (const int tracks : {3, 300}) {
         SCOPED_TRACE(tracks);
         writeFile(target, std::string(2000, 'x'));
-        struct stat before {};
+        struct stat before = {};
         ASSERT_EQ(::stat(target.c_str(), &before), 0);
         bool full = true;
         const auto fullCardOnce = [&full](int fd) -> std::unique_ptr<card::ByteSink> {
@@ -210,7 +218,7 @@ TEST_F(PlaylistWriterTest, WithoutRoomForASecondCopyTheOldPlaceIsUsed)
 
         card::writePlaylist(target.string(), tickedRows(tracks), fullCardOnce);
 
-        struct stat written {};
+        struct stat written = {};
         ASSERT_EQ(::stat(target.c_str(), &written), 0);
         EXPECT_EQ(written.st_ino, before.st_ino) << "the playlist was not rewritten in its own place";
         EXPECT_EQ(readFile(target), playlistBytes(trackNames(tracks)));

@@ -50,7 +50,10 @@ TEST(TrackOrder, TakePlaylistOrder)
          {"[x] B.MP3", "[ ] A.MP3"}},
         {"a row named twice comes once", {"A.MP3", "B.MP3"}, {"B.MP3", "A.MP3", "B.MP3"}, {"[x] B.MP3", "[x] A.MP3"}},
         {"an empty playlist leaves the order and unticks all", {"B.MP3", "A.MP3"}, {}, {"[ ] B.MP3", "[ ] A.MP3"}},
-        {"bytes must match exactly, case and all", {"A.MP3", "b.mp3"}, {"a.mp3", "B.MP3", "b.mp3"}, {"[x] b.mp3", "[ ] A.MP3"}},
+        {"bytes must match exactly, case and all",
+         {"A.MP3", "b.mp3"},
+         {"a.mp3", "B.MP3", "b.mp3"},
+         {"[x] b.mp3", "[ ] A.MP3"}},
         {"an empty record names an empty row", {"A.MP3", ""}, {"", "A.MP3"}, {"[x] ", "[x] A.MP3"}},
         {"a full record names the row whose first 16 bytes it holds",
          {"X.MP3", sixteen + ".MP3", sixteen},
@@ -72,9 +75,9 @@ TEST(TrackOrder, RowsKeepTheirLongNamesAndTheSelection)
     MemoryTrackList list = listOf({"A.MP3", "B.MP3", "C.MP3"});
     list.selected = 0;
     core::takePlaylistOrder(list, {"C.MP3", "B.MP3"});
-    EXPECT_EQ(list.rows, (std::vector<Row>{{"C.MP3", true, "long C.MP3"},
-                                           {"B.MP3", true, "long B.MP3"},
-                                           {"A.MP3", false, "long A.MP3"}}));
+    EXPECT_EQ(list.rows,
+              (std::vector<Row>{
+                  {"C.MP3", true, "long C.MP3"}, {"B.MP3", true, "long B.MP3"}, {"A.MP3", false, "long A.MP3"}}));
     EXPECT_EQ(list.selected, 2);
 }
 
@@ -114,7 +117,8 @@ TEST(TrackOrder, ReorderPutsEveryRowWhereTheOrderSays)
         MemoryTrackList list = listOf(names);
         list.rows[0].checked = false;
         list.selected = std::uniform_int_distribution(-1, count - 1)(random);
-        const std::string selectedName = list.selected < 0 ? std::string() : names[static_cast<std::size_t>(list.selected)];
+        const std::string selectedName =
+            list.selected < 0 ? std::string() : names[static_cast<std::size_t>(list.selected)];
 
         std::vector<int> order(static_cast<std::size_t>(count));
         std::iota(order.begin(), order.end(), 0);

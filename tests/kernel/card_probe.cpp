@@ -54,7 +54,8 @@ int main(int argc, char **argv)
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
-            std::fputs("usage: card_probe scan ROOT | card_probe write FILE NAME... | card_probe write FILE -\n", stderr);
+            std::fputs("usage: card_probe scan ROOT | card_probe write FILE NAME... | card_probe write FILE -\n",
+                       stderr);
             return 2;
         }
     } catch (const core::Failure &failure) {

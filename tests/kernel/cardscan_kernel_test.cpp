@@ -26,7 +26,7 @@ struct ScanCase
     const char *id;
     int fatBits;
     const char *mountOptions = cardMountOptions;
-    std::vector<CardFile> files; // in the order they are created, which is the directory's order
+    std::vector<CardFile> files;   // in the order they are created, which is the directory's order
     std::vector<std::string> rows; // the created names of the files that must become rows, in row order
 };
 

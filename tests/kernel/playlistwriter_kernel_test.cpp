@@ -48,7 +48,10 @@ const WriteCase writeCases[] = {
     {.id = "NewPlaylistOnAnEmptyCard",
      .names = {"A.MP3", "M\x9aLLER~1.MP3", "lower.mp3", "SIXTEEN_BYTES.MP", "TWENTY_BYTES_LONG.MP3"},
      .outcome = Outcome::Written},
-    {.id = "ReplacesALongerPlaylist", .old = playlistBytes(tracks(300)), .names = tracks(2), .outcome = Outcome::Written},
+    {.id = "ReplacesALongerPlaylist",
+     .old = playlistBytes(tracks(300)),
+     .names = tracks(2),
+     .outcome = Outcome::Written},
     {.id = "FullCardNewNeedsMoreClustersThanTheOld",
      .old = playlistBytes(tracks(1)),
      .fullCard = true,
@@ -147,8 +150,9 @@ TEST_P(KernelWrite, LeavesTheRightPlaylistAndASoundCard)
         EXPECT_EQ(image.read("PLAYLIST.DAT"), playlistBytes(write.names));
         if (write.old) {
             const bool inPlace = write.fullCard || write.otherFiles > 0;
-            EXPECT_EQ(firstCluster() == oldCluster, inPlace) << (inPlace ? "the playlist was not written into its own clusters"
-                                                                          : "the playlist was overwritten in place");
+            EXPECT_EQ(firstCluster() == oldCluster, inPlace)
+                << (inPlace ? "the playlist was not written into its own clusters"
+                            : "the playlist was overwritten in place");
             EXPECT_EQ(playlistEntry().attributes & hiddenAndArchive, oldAttributes) << "hidden and archive not kept";
         } else {
             onCard.push_back("PLAYLIST.DAT");

@@ -68,7 +68,10 @@ const PowerCutCase powerCutCases[] = {
     {.id = "TemporaryEntryInAnotherDirectorySector", .oldRecords = 40, .filesAfter = 20},
     {.id = "LongNamedSongs", .fatBits = 32, .oldRecords = 40, .longNamedSongs = 30},
     {.id = "InPlaceShorterOnAFullCard", .oldRecords = 120, .newRecords = 3, .fullCard = true, .pulls = true},
-    {.id = "InPlaceLongerOnAFullCard", .mountOptions = kernelDefaults, .oldRecords = 1, .newRecords = 20,
+    {.id = "InPlaceLongerOnAFullCard",
+     .mountOptions = kernelDefaults,
+     .oldRecords = 1,
+     .newRecords = 20,
      .fullCard = true},
     {.id = "InPlaceFullRootFolder", .oldRecords = 1, .newRecords = 100, .filesAfter = 511, .pulls = true},
     // A root folder nearly full of long-named songs, with one entry left for the playlist.
@@ -118,7 +121,8 @@ bool wholeRecords(const std::string &bytes, const std::string &old, const std::s
     static const std::string emptyRecord(16, '\0');
     constexpr std::size_t header = 128;
     constexpr std::size_t record = 16;
-    if (bytes.size() < header || (bytes.size() - header) % record != 0 || bytes.compare(0, header, fresh, 0, header) != 0)
+    if (bytes.size() < header || (bytes.size() - header) % record != 0
+        || bytes.compare(0, header, fresh, 0, header) != 0)
         return false;
     for (std::size_t at = header; at < bytes.size(); at += record) {
         const std::string_view piece = std::string_view(bytes).substr(at, record);
@@ -195,8 +199,8 @@ TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
     std::filesystem::resize_file(log, 64 << 20);
 
     const std::string fileName = (cardRoot() / "PLAYLIST.DAT").string();
-    Names command{cardSave(), pullCard(), save.mountOptions, before.string(), save.pulls ? "pull" : "nopull",
-                  cardProbe(), "write", fileName};
+    Names command{cardSave(),  pullCard(), save.mountOptions, before.string(), save.pulls ? "pull" : "nopull",
+                  cardProbe(), "write",    fileName};
     command.insert(command.end(), names.begin(), names.end());
     const CommandResult machine = runOnDisks({log}, command);
     ASSERT_EQ(machine.status, 0) << "card-save failed inside the machine";
@@ -269,7 +273,8 @@ TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
                 if (found != Found::New || fsck.status != 0)
                     faults << "pulled after " << count << " writes, the writer reported success, but the card holds "
                            << describe(found) << (fsck.status != 0 ? " and fsck.fat finds faults" : "") << "\n";
-            } else if (answer != "Stream-Write-Fehler\n" && answer != "Datei " + fileName + " kann nicht erstellt werden\n") {
+            } else if (answer != "Stream-Write-Fehler\n"
+                       && answer != "Datei " + fileName + " kann nicht erstellt werden\n") {
                 faults << "pulled after " << count << " writes, the writer answered " << answer;
             }
             if (!keepsTheRule(found, save))

@@ -31,7 +31,9 @@ TEST_F(KernelWindow, ScanUntickMoveAndWriteThroughTheWindow)
     for (const char *name : {"My favourite song.mp3", "B.MP3", "Müller Lied.mp3", "PLAY.BAT", "notes.txt"})
         image.addFile(name);
     const std::vector<RootEntry> directory = readRootDirectory(image.path());
-    const auto shortName = [&directory](const char *created) { return createdEntry(directory, created).displayedShortName(); };
+    const auto shortName = [&directory](const char *created) {
+        return createdEntry(directory, created).displayedShortName();
+    };
 
     const CommandResult window = runWindow();
 
@@ -52,7 +54,9 @@ TEST_F(KernelWindow, SortByNameThenWriteOnACardCopiedOutOfOrder)
     for (const char *name : {"Track 10.mp3", "apfel.mp3", "Zebra Tanz.mp3", "track 2.mp3", "Ärger.mp3", "B.MP3"})
         image.addFile(name);
     const std::vector<RootEntry> directory = readRootDirectory(image.path());
-    const auto shortName = [&directory](const char *created) { return createdEntry(directory, created).displayedShortName(); };
+    const auto shortName = [&directory](const char *created) {
+        return createdEntry(directory, created).displayedShortName();
+    };
 
     const CommandResult window = runWindow({"sort"});
 
@@ -60,8 +64,8 @@ TEST_F(KernelWindow, SortByNameThenWriteOnACardCopiedOutOfOrder)
     // umlaut beside its letter; every row stays ticked.
     EXPECT_EQ(window.status, 0) << window.output;
     EXPECT_EQ(image.read("PLAYLIST.DAT"),
-              playlistBytes({shortName("apfel.mp3"), shortName("Ärger.mp3"), shortName("B.MP3"), shortName("track 2.mp3"),
-                             shortName("Track 10.mp3"), shortName("Zebra Tanz.mp3")}));
+              playlistBytes({shortName("apfel.mp3"), shortName("Ärger.mp3"), shortName("B.MP3"),
+                             shortName("track 2.mp3"), shortName("Track 10.mp3"), shortName("Zebra Tanz.mp3")}));
     const CommandResult fsck = image.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
 }

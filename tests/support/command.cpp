@@ -43,7 +43,7 @@ CommandResult runCommand(const std::vector<std::string> &arguments, StandardErro
         result.output.append(buffer, static_cast<std::size_t>(got));
     ::close(output[0]);
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     ::wait4(child, &status, 0, &usage);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakKilobytes = usage.ru_maxrss;
@@ -57,7 +57,8 @@ std::string commandOutput(const std::vector<std::string> &arguments)
         std::string line;
         for (const std::string &argument : arguments)
             line += " " + argument;
-        throw std::runtime_error("failed (status " + std::to_string(result.status) + "):" + line + "\n" + result.output);
+        throw std::runtime_error("failed (status " + std::to_string(result.status) + "):" + line + "\n"
+                                 + result.output);
     }
     return std::move(result.output);
 }

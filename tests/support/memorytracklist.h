@@ -15,7 +15,9 @@ public:
     struct Row
     {
         Row(std::string name, bool checked, std::string longName = {})
-            : name(std::move(name)), checked(checked), longName(std::move(longName))
+            : name(std::move(name))
+            , checked(checked)
+            , longName(std::move(longName))
         {
         }
 

@@ -3,9 +3,7 @@
 #include <stdexcept>
 #include <stdlib.h>
 
-ScratchFolder::ScratchFolder() : ScratchFolder(std::filesystem::temp_directory_path())
-{
-}
+ScratchFolder::ScratchFolder() : ScratchFolder(std::filesystem::temp_directory_path()) {}
 
 ScratchFolder::ScratchFolder(const std::filesystem::path &parentFolder)
 {
@@ -19,6 +17,7 @@ ScratchFolder::~ScratchFolder()
 {
     // A test may have taken the write permission away to see a write fail.
     std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(m_path, ignored);
 }

@@ -55,7 +55,10 @@ private slots:
 
 private:
     QListWidget *list() const { return m_form->findChild<QListWidget *>(u"CheckListBox"_s); }
-    void click(const char *button) { QTest::mouseClick(m_form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton); }
+    void click(const char *button)
+    {
+        QTest::mouseClick(m_form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
     // "[x] NAME" for every row.
     QStringList rows() const;
     // Mounts a card with the files, in this order, shows it and scans it.
@@ -147,8 +150,7 @@ void CheckListMenuTest::writePlaylist()
 {
     // The dialog asks before it replaces a file, and only then.
     const bool replacing = QFile::exists(m_card->rootPath() + u"/PLAYLIST.DAT"_s);
-    std::vector<DialogAnswer> answers = {
-        [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); }};
+    std::vector<DialogAnswer> answers = {[](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); }};
     if (replacing)
         answers.push_back(answerYes);
     whenModalDialogsOpen(std::move(answers));
@@ -197,8 +199,9 @@ void CheckListMenuTest::sortByNameOrdersByTheNamesTheSystemShows()
         const char *longName;
         bool checked;
     } scanned[] = {
-        {"TRACK10.MP3", "Track 10.mp3", true}, {"TRACK2.MP3", "track 2.mp3", false}, {"RGER~1.MP3", "Ärger.mp3", true},
-        {"ZEBRA.MP3", "", false},              {"APFEL.MP3", "apfel.mp3", true},      {"B.MP3", "", true},
+        {"TRACK10.MP3", "Track 10.mp3", true}, {"TRACK2.MP3", "track 2.mp3", false},
+        {"RGER~1.MP3", "Ärger.mp3", true},     {"ZEBRA.MP3", "", false},
+        {"APFEL.MP3", "apfel.mp3", true},      {"B.MP3", "", true},
     };
     for (const auto &row : scanned) {
         filled.append(row.name, row.longName);
@@ -206,10 +209,10 @@ void CheckListMenuTest::sortByNameOrdersByTheNamesTheSystemShows()
     }
     list()->setCurrentRow(1);
 
-    QCOMPARE(choose(sortByName),
-             (QStringList{sortByName, u'(' + takeOrder + u')', checkAll, uncheckAll}));
-    QCOMPARE(rows(), (QStringList{u"[x] APFEL.MP3"_s, u"[x] RGER~1.MP3"_s, u"[x] B.MP3"_s, u"[ ] TRACK2.MP3"_s,
-                                  u"[x] TRACK10.MP3"_s, u"[ ] ZEBRA.MP3"_s}));
+    QCOMPARE(choose(sortByName), (QStringList{sortByName, u'(' + takeOrder + u')', checkAll, uncheckAll}));
+    QCOMPARE(rows(),
+             (QStringList{u"[x] APFEL.MP3"_s, u"[x] RGER~1.MP3"_s, u"[x] B.MP3"_s, u"[ ] TRACK2.MP3"_s,
+                          u"[x] TRACK10.MP3"_s, u"[ ] ZEBRA.MP3"_s}));
     QCOMPARE(list()->currentRow(), 3);
     QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(3)});
 }
@@ -255,7 +258,8 @@ void CheckListMenuTest::aPlaylistThatNamesFilesNoLongerThere()
 {
     scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
     const QStringList names = {list()->item(0)->text(), list()->item(1)->text(), list()->item(2)->text()};
-    createFile(m_card->rootPath() + u"/PLAYLIST.DAT"_s, playlistOf({u"GONE.MP3"_s, names[2], u"OLD~1.MP3"_s, names[0]}));
+    createFile(m_card->rootPath() + u"/PLAYLIST.DAT"_s,
+               playlistOf({u"GONE.MP3"_s, names[2], u"OLD~1.MP3"_s, names[0]}));
 
     choose(takeOrder);
     QCOMPARE(rows(), (QStringList{u"[x] "_s + names[2], u"[x] "_s + names[0], u"[ ] "_s + names[1]}));

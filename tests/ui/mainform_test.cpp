@@ -1,6 +1,6 @@
-#include "tmpfsmount.h"
-#include "modaldialogs.h"
 #include "cardfiles.h"
+#include "modaldialogs.h"
+#include "tmpfsmount.h"
 
 #include "ui/checklistrows.h"
 #include "ui/main.h"
@@ -516,8 +516,7 @@ void MainFormTest::aFailedWriteShowsTheErrorBox()
     const QStringList before = rows();
 
     QString boxText;
-    whenModalDialogsOpen({[](QWidget *dialog) { accept(static_cast<QFileDialog *>(dialog)); },
-                          answerYes,
+    whenModalDialogsOpen({[](QWidget *dialog) { accept(static_cast<QFileDialog *>(dialog)); }, answerYes,
                           [&](QWidget *error) {
                               if (auto *box = qobject_cast<QMessageBox *>(error))
                                   boxText = box->text();

@@ -25,15 +25,14 @@ void NameSortTest::naturalOrder_data()
     QTest::newRow("numbers by their value")
         << german << QStringList{u"Track 10.mp3"_s, u"Track 2.mp3"_s, u"Track 1.mp3"_s, u"Track 02b.mp3"_s}
         << QStringList{u"Track 1.mp3"_s, u"Track 2.mp3"_s, u"Track 02b.mp3"_s, u"Track 10.mp3"_s};
-    QTest::newRow("letters regardless of case")
-        << german << QStringList{u"b.mp3"_s, u"C.MP3"_s, u"a.mp3"_s, u"B.MP3"_s}
-        << QStringList{u"a.mp3"_s, u"b.mp3"_s, u"B.MP3"_s, u"C.MP3"_s};
+    QTest::newRow("letters regardless of case") << german << QStringList{u"b.mp3"_s, u"C.MP3"_s, u"a.mp3"_s, u"B.MP3"_s}
+                                                << QStringList{u"a.mp3"_s, u"b.mp3"_s, u"B.MP3"_s, u"C.MP3"_s};
     QTest::newRow("umlauts beside their letter in German")
         << german << QStringList{u"Zoo.mp3"_s, u"Ärger.mp3"_s, u"Apfel.mp3"_s, u"Bach.mp3"_s, u"Öde.mp3"_s}
         << QStringList{u"Apfel.mp3"_s, u"Ärger.mp3"_s, u"Bach.mp3"_s, u"Öde.mp3"_s, u"Zoo.mp3"_s};
-    QTest::newRow("after Z in Swedish")
-        << QLocale(QLocale::Swedish, QLocale::Sweden) << QStringList{u"Zoo.mp3"_s, u"Ärger.mp3"_s, u"Apfel.mp3"_s}
-        << QStringList{u"Apfel.mp3"_s, u"Zoo.mp3"_s, u"Ärger.mp3"_s};
+    QTest::newRow("after Z in Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden)
+                                        << QStringList{u"Zoo.mp3"_s, u"Ärger.mp3"_s, u"Apfel.mp3"_s}
+                                        << QStringList{u"Apfel.mp3"_s, u"Zoo.mp3"_s, u"Ärger.mp3"_s};
     QTest::newRow("the C locale still sorts numbers and letters")
         << QLocale::c() << QStringList{u"track 10.MP3"_s, u"Ärger.mp3"_s, u"TRACK 9.mp3"_s, u"apfel.mp3"_s}
         << QStringList{u"apfel.mp3"_s, u"Ärger.mp3"_s, u"TRACK 9.mp3"_s, u"track 10.MP3"_s};

@@ -90,7 +90,8 @@ QPoint TrackListWidgetTest::spotOn(Spot spot, int row) const
     case Spot::BelowTheRows:
         return QPoint(rect.center().x(), list()->visualItemRect(list()->item(list()->count() - 1)).bottom() + 20);
     case Spot::OnAButton:
-        return list()->viewport()->mapFrom(m_form.get(), m_form->findChild<QPushButton *>(u"BtnRead"_s)->geometry().center());
+        return list()->viewport()->mapFrom(m_form.get(),
+                                           m_form->findChild<QPushButton *>(u"BtnRead"_s)->geometry().center());
     case Spot::OutsideTheWindow:
         return list()->viewport()->mapFrom(m_form.get(), QPoint(-40, -40));
     }
@@ -133,8 +134,10 @@ void TrackListWidgetTest::aDroppedRowLandsInTheGap_data()
     QTest::newRow("under the last row") << 0 << Spot::LowerHalf << 7 << QList<int>{1, 2, 3, 4, 5, 6, 7, 0} << 7;
     QTest::newRow("below all rows") << 2 << Spot::BelowTheRows << 0 << QList<int>{0, 1, 3, 4, 5, 6, 7, 2} << 7;
     QTest::newRow("onto itself") << 3 << Spot::LowerHalf << 3 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 3;
-    QTest::newRow("into its own gap from above") << 3 << Spot::LowerHalf << 2 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 3;
-    QTest::newRow("into its own gap from below") << 3 << Spot::UpperHalf << 4 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 3;
+    QTest::newRow("into its own gap from above")
+        << 3 << Spot::LowerHalf << 2 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 3;
+    QTest::newRow("into its own gap from below")
+        << 3 << Spot::UpperHalf << 4 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 3;
     QTest::newRow("on a button") << 3 << Spot::OnAButton << 0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 3;
     QTest::newRow("outside the window") << 3 << Spot::OutsideTheWindow << 0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 3;
 }
@@ -179,8 +182,12 @@ void TrackListWidgetTest::randomDragsLoseAndDoubleNoRow()
             const int gap = lower ? target + 1 : target;
             model.move(row, gap > row ? gap - 1 : gap);
         }
-        QVERIFY2(rows() == model, qPrintable(u"step %1: row %2 dropped on the %3 half of row %4: %5"_s.arg(step).arg(row).arg(
-                                       lower ? u"lower"_s : u"upper"_s).arg(target).arg(rows().join(u", "))));
+        QVERIFY2(rows() == model,
+                 qPrintable(u"step %1: row %2 dropped on the %3 half of row %4: %5"_s.arg(step)
+                                .arg(row)
+                                .arg(lower ? u"lower"_s : u"upper"_s)
+                                .arg(target)
+                                .arg(rows().join(u", "))));
     }
 }
 
