@@ -6,6 +6,7 @@
 #include "ui/checklistrows.h"
 #include "ui/main.h"
 #include "ui/namesort.h"
+#include "ui/tracklistwidget.h"
 
 #include "card/playlistreader.h"
 #include "card/playlistwriter.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     TMainForm form;
     form.show();
-    CheckListRows rows(form.findChild<QListWidget *>(QStringLiteral("CheckListBox")));
+    CheckListRows rows(form.findChild<TrackListWidget *>(QStringLiteral("CheckListBox")));
 
     // Names as an album gives them: numbers, mixed case, umlauts; a short alias for each.
     const char *words[] = {"Ärger", "apfel", "Zebra", "öde", "Track", "Bach"};

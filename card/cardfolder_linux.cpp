@@ -1,9 +1,9 @@
 #include "cardfolder.h"
 
 #include "filedescriptor.h"
+#include "foldernames.h"
 #include "mountcodepage.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/msdos_fs.h>
@@ -83,21 +83,8 @@ private:
 
     void readPlainDirectory(std::vector<FolderEntry> &entries)
     {
-        // A descriptor of its own, which closedir() closes; the folder's stays open for fstatat().
-        const int listing = ::dup(m_folder.get());
-        DIR *directory = listing >= 0 ? ::fdopendir(listing) : nullptr;
-        if (!directory) {
-            if (listing >= 0)
-                ::close(listing);
-            return;
-        }
-        ::rewinddir(directory);
-        while (const dirent *entry = ::readdir(directory)) {
-            std::string name(entry->d_name);
-            if (!isDotEntry(name))
-                entries.push_back({name, name});
-        }
-        ::closedir(directory);
+        for (std::string &name : folderNames(m_folder.get()))
+            entries.push_back({name, name});
     }
 
     std::optional<__u32> fatAttributes(const std::string &name) const

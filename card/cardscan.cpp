@@ -1,27 +1,15 @@
 #include "cardscan.h"
 
+#include "asciicase.h"
 #include "cardfolder.h"
 #include "core/trackchecks.h"
 #include "core/tracklist.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace card {
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool endsWithIgnoringCase(std::string_view name, std::string_view suffix)
-{
-    return name.size() >= suffix.size()
-        && std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
-}
 
 // A pattern "*.ext" matches the way the card's file system matches it: on the long or the
 // short name, letters regardless of case.

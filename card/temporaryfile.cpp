@@ -1,10 +1,13 @@
 #include "temporaryfile.h"
 
+#include "asciicase.h"
+#include "foldernames.h"
+
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <random>
-#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace card {
 
@@ -13,18 +16,6 @@ namespace {
 constexpr std::string_view namePrefix = "VTPL";
 constexpr std::string_view nameExtension = ".TMP";
 constexpr int nameDigits = 4;
-
-bool sameLetters(std::string_view text, std::string_view upperCase)
-{
-    if (text.size() != upperCase.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-        if (c != upperCase[i])
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -70,28 +61,20 @@ bool isTemporaryName(std::string_view name)
         if (name[i] < '0' || name[i] > '9')
             return false;
     // Case aside: a mount may show short names in lower case.
-    return sameLetters(name.substr(0, namePrefix.size()), namePrefix)
-        && sameLetters(name.substr(digitsEnd), nameExtension);
+    return equalIgnoringCase(name.substr(0, namePrefix.size()), namePrefix)
+        && equalIgnoringCase(name.substr(digitsEnd), nameExtension);
 }
 
 void removeLeftoverTemporaryFiles(int folder)
 {
-    // A descriptor of its own, so that reading the listing moves no position the caller shares.
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *directory = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!directory) {
-        if (listing >= 0)
-            ::close(listing);
-        return;
+    // Removed once the listing is done: removing while reading may skip entries. Only plain files
+    // bear the name by the program's doing.
+    for (const std::string &name : folderNames(folder)) {
+        struct stat status = {};
+        if (isTemporaryName(name) && ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(status.st_mode))
+            ::unlinkat(folder, name.c_str(), 0);
     }
-    std::vector<std::string> leftovers;
-    while (const dirent *entry = ::readdir(directory))
-        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && isTemporaryName(entry->d_name))
-            leftovers.emplace_back(entry->d_name);
-    ::closedir(directory);
-    // Removed once the listing is done: removing while reading may skip entries.
-    for (const std::string &name : leftovers)
-        ::unlinkat(folder, name.c_str(), 0);
 }
 
 } // namespace card

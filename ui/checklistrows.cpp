@@ -1,9 +1,10 @@
 #include "checklistrows.h"
 
+#include "tracklistwidget.h"
+
 #include "core/failure.h"
 
 #include <QFile>
-#include <QListWidget>
 
 #include <new>
 
@@ -14,7 +15,7 @@ constexpr int rowHeight = 13;
 
 } // namespace
 
-CheckListRows::CheckListRows(QListWidget *list) : m_list(list) {}
+CheckListRows::CheckListRows(TrackListWidget *list) : m_list(list) {}
 
 void CheckListRows::clear()
 {
@@ -72,11 +73,7 @@ void CheckListRows::setSelectedRow(int row)
 
 void CheckListRows::moveRow(int from, int to)
 {
-    if (from == to)
-        return;
-    // The list's own move takes the item whole, and the selection follows it. Its destination
-    // counts the rows as they stand before the move.
-    m_list->model()->moveRow(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
+    m_list->moveRow(from, to);
 }
 
 QString CheckListRows::systemName(int row) const

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class QListWidget;
+class TrackListWidget;
 
 // The track list as it lives in the window's list: every row keeps the card's bytes of its name
 // and shows them decoded from the card's code page; it keeps the file's long name too, which
@@ -14,7 +14,7 @@ class QListWidget;
 class CheckListRows final : public core::TrackList
 {
 public:
-    explicit CheckListRows(QListWidget *list);
+    explicit CheckListRows(TrackListWidget *list);
 
     // The code page that the names of the rows appended from now on are stored in.
     void setCodePage(const card::CodePage &codePage) { m_codePage = codePage; }
@@ -33,6 +33,6 @@ public:
     QString systemName(int row) const;
 
 private:
-    QListWidget *m_list;
+    TrackListWidget *m_list;
     card::CodePage m_codePage;
 };

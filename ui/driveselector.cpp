@@ -65,19 +65,19 @@ QString DriveSelector::cardRoot() const
 void DriveSelector::listVolumes(const QList<CardVolume> &volumes, const QString &rootToShow)
 {
     clear();
-    m_listedRoots.clear();
     for (const CardVolume &volume : volumes) {
         const QString text = volume.label.isEmpty() ? volume.rootPath : volume.rootPath + u" ["_s + volume.label + u']';
         addItem(iconFor(volume.kind, style()), text, volume.rootPath);
         setItemData(count() - 1, volume.kind == CardVolume::Kind::Removable, removableRole);
-        m_listedRoots.append(volume.rootPath);
     }
     setCurrentIndex(rootToShow.isEmpty() ? -1 : findData(rootToShow, rootPathRole));
 }
 
 void DriveSelector::followMountTable()
 {
-    const QStringList listedBefore = m_listedRoots;
+    QStringList listedBefore;
+    for (int item = 0; item < count(); ++item)
+        listedBefore.append(itemData(item, rootPathRole).toString());
     const QList<CardVolume> volumes = cardVolumes();
     listVolumes(volumes, currentData(rootPathRole).toString());
     // The volume the user picked is gone; what shows now is nobody's choice.

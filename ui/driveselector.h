@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <QStringList>
 
 struct CardVolume;
 
@@ -26,7 +25,5 @@ private:
     void followMountTable();
     bool showsRemovableVolume() const;
 
-    // The mount points listed last, to tell a newly mounted volume.
-    QStringList m_listedRoots;
     bool m_userPicked = false;
 };

@@ -13,6 +13,13 @@ TrackListWidget::TrackListWidget(QWidget *parent) : QListWidget(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
+void TrackListWidget::moveRow(int from, int to)
+{
+    // The model's destination counts the rows as they stand before the move.
+    if (from != to)
+        model()->moveRow(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
+}
+
 int TrackListWidget::dropTarget(int from, QPoint point) const
 {
     // The gap the row goes into: above a row hit in its upper half, below it in its lower half,
@@ -49,8 +56,7 @@ void TrackListWidget::dropEvent(QDropEvent *event)
     }
     const int from = m_dragged.row();
     const int to = dropTarget(from, event->position().toPoint());
-    if (to != from)
-        model()->moveRow(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
+    moveRow(from, to);
     setCurrentRow(to);
     event->setDropAction(Qt::MoveAction);
     event->accept();

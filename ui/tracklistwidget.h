@@ -15,6 +15,10 @@ class TrackListWidget : public QListWidget
 public:
     explicit TrackListWidget(QWidget *parent = nullptr);
 
+    // Takes the row out and puts it back so that it ends up at index `to`, whole: its texts, its
+    // check mark, and the selection where it has it.
+    void moveRow(int from, int to);
+
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dropEvent(QDropEvent *event) override;

@@ -8,6 +8,7 @@
 
 #include "ui/checklistrows.h"
 #include "ui/main.h"
+#include "ui/tracklistwidget.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -54,7 +55,7 @@ private slots:
     void playlistsThatGiveNoOrder();
 
 private:
-    QListWidget *list() const { return m_form->findChild<QListWidget *>(u"CheckListBox"_s); }
+    TrackListWidget *list() const { return m_form->findChild<TrackListWidget *>(u"CheckListBox"_s); }
     void click(const char *button)
     {
         QTest::mouseClick(m_form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);

@@ -4,6 +4,7 @@
 
 #include "ui/checklistrows.h"
 #include "ui/main.h"
+#include "ui/tracklistwidget.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -84,7 +85,7 @@ private:
     {
         return m_form->findChild<Widget *>(QString::fromLatin1(name));
     }
-    QListWidget *list() const { return control<QListWidget>("CheckListBox"); }
+    TrackListWidget *list() const { return control<TrackListWidget>("CheckListBox"); }
     QComboBox *selector() const { return control<QComboBox>("DriveComboBox"); }
     void click(const char *button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 

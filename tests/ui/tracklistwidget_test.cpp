@@ -5,6 +5,7 @@
 
 #include "ui/checklistrows.h"
 #include "ui/main.h"
+#include "ui/tracklistwidget.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -39,7 +40,7 @@ private slots:
     void randomDragsLoseAndDoubleNoRow();
 
 private:
-    QListWidget *list() const { return m_form->findChild<QListWidget *>(u"CheckListBox"_s); }
+    TrackListWidget *list() const { return m_form->findChild<TrackListWidget *>(u"CheckListBox"_s); }
     // "[x] NAME" for every row.
     QStringList rows() const;
     QPoint spotOn(Spot spot, int row) const;
