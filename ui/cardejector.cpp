@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QFile>
 #include <QMap>
 #include <QVariantMap>
 
@@ -34,8 +35,9 @@ core::Failure failureFor(const QDBusError &error, const char *otherwise)
         return core::Failure("Die Karte wird noch benutzt und kann nicht ausgeworfen werden");
     if (name.startsWith(u"org.freedesktop.UDisks2.Error.NotAuthorized"_s))
         return core::Failure("Das Auswerfen der Karte ist nicht erlaubt");
+    // No such service on the bus, or no system bus at all.
     if (name == u"org.freedesktop.DBus.Error.ServiceUnknown"_s || name == u"org.freedesktop.DBus.Error.NoServer"_s
-        || name == u"org.freedesktop.DBus.Error.Disconnected"_s || !QDBusConnection::systemBus().isConnected())
+        || name == u"org.freedesktop.DBus.Error.Disconnected"_s)
         return core::Failure("Die Karte kann nicht ausgeworfen werden: Der Dienst UDisks2 des Systems läuft nicht");
     return core::Failure(otherwise);
 }
@@ -83,7 +85,7 @@ bool isMountedAt(const QVariantMap &filesystem, const QByteArray &mountPoint)
 
 QByteArray mountPointOf(const QString &cardRoot)
 {
-    QByteArray mountPoint = cardRoot.toLocal8Bit();
+    QByteArray mountPoint = QFile::encodeName(cardRoot);
     while (mountPoint.size() > 1 && mountPoint.endsWith('/'))
         mountPoint.chop(1);
     return mountPoint;

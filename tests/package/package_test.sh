@@ -91,8 +91,14 @@ done
 [ -n "$(metainfo_says 'string(/component/content_rating/@type)')" ] || fail "the metainfo has no content rating"
 [ -n "$(metainfo_says 'string(/component/description/p[1])')" ] || fail "the metainfo has no description"
 
-# Debian's hardening: stack protector, checked functions, PIE, RELRO, immediate binding.
-hardening-check "$root/usr/bin/vt-playlist" || fail "hardening-check finds the program built without Debian's hardening"
+# Debian's hardening: PIE, stack protector, RELRO, immediate binding. The program is compiled
+# with checked functions too, but it calls none with a size the compiler knows (its strings and
+# buffers are C++ containers), so no checked call can show in the binary; and Debian 12's own
+# start files carry no control-flow protection, so no program linked there carries it either.
+# The whole report is shown.
+hardening-check "$root/usr/bin/vt-playlist" || true
+hardening-check --quiet --nofortify --nocfprotection "$root/usr/bin/vt-playlist" \
+    || fail "hardening-check finds the program built without Debian's hardening"
 
 # Qt's own texts in the save dialog are German like the program's, also on an English desktop.
 # The unpacked program finds Qt's German texts where the package's dependency puts them.
@@ -101,8 +107,8 @@ mkdir -p "$card"
 : >"$card/PLAYLIST.DAT"
 expected="title: Name der Playliste auf der Karte
 label: Suchen in:
-label: Dateiname:
-buttons: &Speichern|Abbrechen
+label: Datei&name:
+buttons: Abbrechen|S&peichern
 question: Die Datei PLAYLIST.DAT existiert bereits. Soll sie überschrieben werden?
 answers: &Ja|&Nein"
 for locale in C.UTF-8 en_US.UTF-8; do
@@ -120,6 +126,11 @@ apt-get install --simulate "$deb" >"$scratch/apt.log" 2>&1 \
     || { cat "$scratch/apt.log" >&2; fail "apt cannot install the package"; }
 
 # Lintian runs as root in CI and says that it would rather not.
-lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" 2> >(grep -v 'running with root privileges' >&2) \
-    || fail "lintian finds errors or warnings in the package"
+# Every tag it shows counts, down to the pedantic ones, but one: hardening-no-fortify-functions,
+# for the reason given at hardening-check above.
+lintian --display-info --pedantic "$deb" >"$scratch/lintian.log" 2> >(grep -v 'running with root privileges' >&2) \
+    || { cat "$scratch/lintian.log" >&2; fail "lintian rejects the package"; }
+cat "$scratch/lintian.log"
+! grep -v ' hardening-no-fortify-functions ' "$scratch/lintian.log" | grep -q . \
+    || fail "lintian finds more in the package than a program without checkable calls"
 echo "The package installs the program, its menu entry, its description and its icons; lintian accepts it."

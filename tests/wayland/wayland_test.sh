@@ -47,7 +47,7 @@ env -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland DISPLAY="$display" LC_ALL=C.UTF-
 pids+=($!)
 window=
 for _ in $(seq 200); do
-    window=$(xwininfo -display "$display" -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{ print $1 }' | head -1)
+    window=$(xwininfo -display "$display" -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{ print $1 }' | head -1 || true)
     [ -z "$window" ] || break
     sleep 0.1
 done
