@@ -8,14 +8,30 @@
 
 using namespace Qt::StringLiterals;
 
+void choosePlatform()
+{
+    // On a Wayland desktop the window goes through XWayland where there is one. As a native
+    // Wayland client it would get Qt 6.4's own title bar wherever the compositor draws none
+    // (GNOME): that bar always holds minimise and maximise buttons, even on a window of fixed
+    // size, and cuts the title short to make room for them. Through X the desktop draws the frame
+    // from the window's hints: the whole title and the close box alone, as on an X11 desktop.
+    // Without XWayland the native window is still better than none. A platform that the user
+    // names (QT_QPA_PLATFORM, -platform) wins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
 void prepareApplication(QApplication &application)
 {
     application.setWindowIcon(QIcon(u":/icons/vt-playlist.svg"_s));
     // Lets a Wayland desktop match the window to the installed menu entry and show its icon.
-    QGuiApplication::setDesktopFileName(u"vt-playlist"_s);
+    QGuiApplication::setDesktopFileName(u"io.github.vtplaylist.vt_playlist"_s);
 
-    // Only Qt's own texts follow the desktop's language; the program's stay German.
+    // The program speaks German on every desktop, so the file dialog's and the question boxes'
+    // own texts do too: one language in one window. Only the texts are German; dates and numbers
+    // keep the desktop's formats, and so does the order of names.
     auto *qtTexts = new QTranslator(&application);
-    if (qtTexts->load(QLocale::system(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts->load(QLocale(QLocale::German, QLocale::Germany), u"qtbase"_s, u"_"_s,
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtTexts);
 }

@@ -2,6 +2,9 @@
 
 class QApplication;
 
-// What the program sets up before its window appears: its icon, and Qt's own translations so
-// that the system's dialogs speak the desktop's language.
+// Picks the window system before the application object is made: see application.cpp.
+void choosePlatform();
+
+// What the program sets up before its window appears: its icon, its name for the desktop, and
+// Qt's own texts in German like the program's.
 void prepareApplication(QApplication &application);

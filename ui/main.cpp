@@ -2,6 +2,7 @@
 
 #include "main.h"
 
+#include "cardejector.h"
 #include "driveselector.h"
 #include "errorbox.h"
 #include "namesort.h"
@@ -145,6 +146,7 @@ QMenu *TMainForm::contextMenu()
                                          &TMainForm::MenuTakePlaylistOrderClick);
     MenuCheckAll = addMenuEntry(u"MenuCheckAll"_s, u"Alle ankreuzen"_s, &TMainForm::MenuCheckAllClick);
     MenuUncheckAll = addMenuEntry(u"MenuUncheckAll"_s, u"Alle abwählen"_s, &TMainForm::MenuUncheckAllClick);
+    MenuEjectCard = addMenuEntry(u"MenuEjectCard"_s, u"Karte auswerfen"_s, &TMainForm::MenuEjectCardClick);
     return CheckListMenu;
 }
 
@@ -200,6 +202,7 @@ void TMainForm::CheckListBoxContextPopup(const QPoint &position)
         entry->setEnabled(hasRows);
     // Before the first scan there is no card whose playlist could be read.
     MenuTakePlaylistOrder->setEnabled(hasRows && !CardPath.empty());
+    MenuEjectCard->setEnabled(!DriveComboBox->cardRoot().isEmpty());
     menu->exec(CheckListBox->viewport()->mapToGlobal(position));
 }
 
@@ -221,4 +224,10 @@ void TMainForm::MenuCheckAllClick()
 void TMainForm::MenuUncheckAllClick()
 {
     core::checkAllRows(m_rows, false);
+}
+
+void TMainForm::MenuEjectCardClick()
+{
+    // The selector lets the card go by itself once the system has unmounted it.
+    ejectCard(DriveComboBox->cardRoot());
 }

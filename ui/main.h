@@ -39,6 +39,7 @@ private:
     void MenuTakePlaylistOrderClick();
     void MenuCheckAllClick();
     void MenuUncheckAllClick();
+    void MenuEjectCardClick();
 
     // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
@@ -67,6 +68,7 @@ private:
     QAction *MenuTakePlaylistOrder = nullptr;
     QAction *MenuCheckAll = nullptr;
     QAction *MenuUncheckAll = nullptr;
+    QAction *MenuEjectCard = nullptr;
 
     CheckListRows m_rows;
     // What the save dialog offers: the default name at first, then the file last chosen.

@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    choosePlatform();
     QApplication application(argc, argv);
     prepareApplication(application);
 

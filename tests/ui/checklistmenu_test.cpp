@@ -29,6 +29,7 @@ const QString sortByName = u"Nach Namen sortieren"_s;
 const QString takeOrder = u"Reihenfolge der Playliste übernehmen"_s;
 const QString checkAll = u"Alle ankreuzen"_s;
 const QString uncheckAll = u"Alle abwählen"_s;
+const QString ejectCard = u"Karte auswerfen"_s;
 
 // How the user opens the menu.
 enum class Opening { RightButton, MenuKey, ShiftF10 };
@@ -79,6 +80,8 @@ void CheckListMenuTest::init()
     m_form = std::make_unique<TMainForm>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // No volume until a test shows its card: which one the selector starts with depends on the machine.
+    m_form->findChild<QComboBox *>(u"DriveComboBox"_s)->setCurrentIndex(-1);
 }
 
 void CheckListMenuTest::cleanup()
@@ -165,14 +168,17 @@ void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("entries");
 
-    const QStringList allGreyed = {u'(' + sortByName + u')', u'(' + takeOrder + u')', u'(' + checkAll + u')',
-                                   u'(' + uncheckAll + u')'};
-    QTest::newRow("right button, before a scan") << Opening::RightButton << false << QStringList() << allGreyed;
-    QTest::newRow("Menu key, after a scan of an empty card") << Opening::MenuKey << true << QStringList() << allGreyed;
+    // Ejecting needs a card shown, not a scan.
+    const QStringList listGreyed = {u'(' + sortByName + u')', u'(' + takeOrder + u')', u'(' + checkAll + u')',
+                                    u'(' + uncheckAll + u')'};
+    QTest::newRow("right button, no card, before a scan")
+        << Opening::RightButton << false << QStringList() << listGreyed + QStringList{u'(' + ejectCard + u')'};
+    QTest::newRow("Menu key, after a scan of an empty card")
+        << Opening::MenuKey << true << QStringList() << listGreyed + QStringList{ejectCard};
     QTest::newRow("Shift+F10, after a scan") << Opening::ShiftF10 << true << QStringList{u"A.MP3"_s}
-                                             << QStringList{sortByName, takeOrder, checkAll, uncheckAll};
+                                             << QStringList{sortByName, takeOrder, checkAll, uncheckAll, ejectCard};
     QTest::newRow("right button, after a scan") << Opening::RightButton << true << QStringList{u"A.MP3"_s}
-                                                << QStringList{sortByName, takeOrder, checkAll, uncheckAll};
+                                                << QStringList{sortByName, takeOrder, checkAll, uncheckAll, ejectCard};
 }
 
 void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct()
@@ -210,7 +216,8 @@ void CheckListMenuTest::sortByNameOrdersByTheNamesTheSystemShows()
     }
     list()->setCurrentRow(1);
 
-    QCOMPARE(choose(sortByName), (QStringList{sortByName, u'(' + takeOrder + u')', checkAll, uncheckAll}));
+    QCOMPARE(choose(sortByName),
+             (QStringList{sortByName, u'(' + takeOrder + u')', checkAll, uncheckAll, u'(' + ejectCard + u')'}));
     QCOMPARE(rows(),
              (QStringList{u"[x] APFEL.MP3"_s, u"[x] RGER~1.MP3"_s, u"[x] B.MP3"_s, u"[ ] TRACK2.MP3"_s,
                           u"[x] TRACK10.MP3"_s, u"[ ] ZEBRA.MP3"_s}));

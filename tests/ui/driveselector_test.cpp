@@ -11,7 +11,6 @@
 #include <QStorageInfo>
 #include <QTest>
 
-#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -144,14 +143,7 @@ void DriveSelectorTest::aPickedVolumeStaysWhileItIsMounted()
 
 int main(int argc, char *argv[])
 {
-    const QString ownTable = useOwnMountTable();
-    if (!ownTable.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(ownTable));
-        return 1;
-    }
-    QApplication application(argc, argv);
-    DriveSelectorTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runInOwnMountTable<DriveSelectorTest>(argc, argv);
 }
 
 #include "driveselector_test.moc"
