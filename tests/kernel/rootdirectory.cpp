@@ -76,32 +76,59 @@ std::string RootEntry::displayedShortName() const
     return extension.empty() ? base : base + "." + extension;
 }
 
-std::vector<RootEntry> readRootDirectory(const std::filesystem::path &image)
+namespace {
+
+struct Volume
+{
+    std::string bytes;
+    std::size_t dataStart = 0; // where the first cluster begins; before it, the boot sector and FATs (and on
+                               // FAT12/16 the root folder)
+    std::string rootFolder;
+};
+
+Volume readVolume(const std::filesystem::path &image)
 {
     std::ifstream in(image, std::ios::binary);
-    const std::string volume(std::istreambuf_iterator<char>(in), {});
-    if (volume.size() < 512)
+    Volume volume;
+    volume.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    const std::string &bytes = volume.bytes;
+    if (bytes.size() < 512)
         throw std::runtime_error("not a FAT image: " + image.string());
 
-    const std::size_t sectorSize = little(volume, 11, 2);
-    const std::size_t clusterSectors = little(volume, 13, 1);
-    const std::size_t reserved = little(volume, 14, 2);
-    const std::size_t fats = little(volume, 16, 1);
-    const std::size_t rootEntries = little(volume, 17, 2);
+    const std::size_t sectorSize = little(bytes, 11, 2);
+    const std::size_t clusterSectors = little(bytes, 13, 1);
+    const std::size_t reserved = little(bytes, 14, 2);
+    const std::size_t fats = little(bytes, 16, 1);
+    const std::size_t rootEntries = little(bytes, 17, 2);
     const bool fat32 = rootEntries == 0;
-    const std::size_t fatSectors = fat32 ? little(volume, 36, 4) : little(volume, 22, 2);
+    const std::size_t fatSectors = fat32 ? little(bytes, 36, 4) : little(bytes, 22, 2);
     const std::size_t rootStart = (reserved + fats * fatSectors) * sectorSize;
+    volume.dataStart = rootStart + (rootEntries * 32 + sectorSize - 1) / sectorSize * sectorSize;
 
     // FAT12/16 keep the root folder in a fixed area; FAT32 keeps it in a cluster chain.
-    std::string directory;
     if (!fat32) {
-        directory = volume.substr(rootStart, rootEntries * 32);
+        volume.rootFolder = bytes.substr(rootStart, rootEntries * 32);
     } else {
         const std::size_t clusterSize = clusterSectors * sectorSize;
-        for (unsigned cluster = little(volume, 44, 4); cluster >= 2 && cluster < 0x0ffffff8;
-             cluster = little(volume, reserved * sectorSize + cluster * 4, 4) & 0x0fffffff)
-            directory += volume.substr(rootStart + (cluster - 2) * clusterSize, clusterSize);
+        for (unsigned cluster = little(bytes, 44, 4); cluster >= 2 && cluster < 0x0ffffff8;
+             cluster = little(bytes, reserved * sectorSize + cluster * 4, 4) & 0x0fffffff)
+            volume.rootFolder += bytes.substr(rootStart + (cluster - 2) * clusterSize, clusterSize);
     }
+    return volume;
+}
+
+} // namespace
+
+std::string volumeMetadata(const std::filesystem::path &image)
+{
+    Volume volume = readVolume(image);
+    volume.bytes.resize(volume.dataStart);
+    return volume.bytes + volume.rootFolder;
+}
+
+std::vector<RootEntry> readRootDirectory(const std::filesystem::path &image)
+{
+    const std::string directory = readVolume(image).rootFolder;
 
     std::vector<RootEntry> entries;
     std::string longName;
