@@ -54,8 +54,9 @@ Outcome flush(FileDescriptor &file)
 // folder, whose own flush writes the FAT: the file's bytes and its cluster chain are then safe,
 // while its directory entry, which names them, is not written. On FAT a file's own flush writes
 // its bytes, its entry and the FAT together before it empties the card's cache, and a card may
-// store those in any order: an entry whose chain or bytes did not arrive would make a broken
-// file, and a chain that the next file is given too. The entry follows in a flush of its own.
+// store those in any order: an entry whose bytes did not arrive names a broken file, and one whose
+// chain did not arrive names clusters the card counts as free, which the next file written is
+// given. The entry follows in a flush of its own.
 Outcome flushBytesAndChain(FileDescriptor &file, FileDescriptor &through)
 {
     if (::sync_file_range(file.get(), 0, 0,
