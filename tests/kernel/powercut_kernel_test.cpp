@@ -437,8 +437,9 @@ TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
     std::cout << "[ figures  ] " << save.id << ", reordered: " << reordered.figures(save) << "\n";
     faults << inOrder.faults.str() << reordered.faults.str();
 
-    // The save after the cut, on each card a cut can leave.
-    const Names second = records("TWO", 25);
+    // The save after the cut, on each card a cut can leave: a playlist as long as the new one,
+    // which a full card has room for in the old one's place.
+    const Names second = records("TWO", save.newRecords);
     const std::string secondBytes = playlistBytes(second);
     Names resave{cardResave(), save.mountOptions, nextSaveStarts.folder().string(), cardProbe(), "write", fileName};
     resave.insert(resave.end(), second.begin(), second.end());
