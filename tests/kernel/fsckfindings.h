@@ -19,12 +19,6 @@ struct FsckFindings
     std::string faults; // the report's lines about the costly findings, empty when there are none
 
     bool sound() const { return faults.empty(); }
-    // FAT32's count of free clusters counts lost ones as taken, as the driver does, while fsck.fat
-    // counts them free: with lost clusters the count differs by as many.
-    bool onlyLostClusters() const
-    {
-        return sound() && !chainLongerThanFile && !fatsDiffer && (!freeCountWrong || lostClusters > 0);
-    }
     bool anything() const
     {
         return lostClusters > 0 || chainLongerThanFile || fatsDiffer || freeCountWrong || !sound();
