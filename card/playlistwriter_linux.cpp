@@ -50,6 +50,22 @@ Outcome flush(FileDescriptor &file)
     return ::fsync(file.get()) == 0 ? Outcome::Written : writeFailure(errno);
 }
 
+// Sends the file's bytes to the medium and then flushes the card through another open file or
+// folder, whose own flush writes the FAT: the file's bytes and its cluster chain are then safe,
+// while its directory entry, which names them, is not written. On FAT a file's own flush writes
+// its bytes, its entry and the FAT together before it empties the card's cache, and a card may
+// store those in any order: an entry whose bytes did not arrive names a broken file, and one whose
+// chain did not arrive names clusters the card counts as free, which the next file written is
+// given. The entry follows in a flush of its own.
+Outcome flushBytesAndChain(FileDescriptor &file, FileDescriptor &through)
+{
+    if (::sync_file_range(file.get(), 0, 0,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
+        != 0)
+        return writeFailure(errno);
+    return flush(through);
+}
+
 struct PathParts
 {
     std::string folder; // with its trailing "/", or "." for the current folder
@@ -101,11 +117,11 @@ bool flushLast(int fd)
 
 // Where no old playlist exists and the folder has room for one entry only (a FAT16 root folder
 // nearly full), the temporary file takes that entry and renaming it would need a second one. The
-// playlist is then created under its own name in the entry the temporary file gives up. On FAT a
-// file's flush writes its bytes, then its directory entry, then the FAT; an entry that reached the
-// card before the cluster chain it points to would make a broken file. The temporary file is still
-// open, so its own flush is used first to carry the new file's cluster chain to the card; the new
-// file's flush then writes its bytes and, last, its entry. Until then the card has no playlist.
+// playlist is then created under its own name in the entry the temporary file gives up, and
+// written again. The temporary file is still open and its entry never named a cluster, so its
+// flush carries the new file's cluster chain to the card with the new bytes, without the new
+// entry; the new file's own flush then writes, last, its entry, in one sector. Until then the
+// card has no playlist.
 Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, TemporaryFile &temporary,
                                        const std::string &content, const SinkFactory &sinkFor)
 {
@@ -115,7 +131,7 @@ Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, 
         return Outcome::CannotCreate;
     Outcome outcome = writeAll(file, content, sinkFor);
     if (outcome == Outcome::Written)
-        outcome = flush(temporary.file());
+        outcome = flushBytesAndChain(file, temporary.file());
     if (outcome == Outcome::Written)
         outcome = flush(file);
     if (outcome == Outcome::Written
@@ -136,18 +152,23 @@ Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, 
 //
 // The safe replace, in an order that holds on FAT at every moment, measured block write by block
 // write under the kernel's vfat driver, with and without the "flush" mount option that desktops
-// use. On FAT a file's directory entry (its first cluster and length) lives apart from its data and
-// from the cluster chain, and the driver writes each at its own time:
-//   - the new file's bytes reach the card before it takes the playlist's name, or the name would
-//     stand for a file whose bytes are not there;
+// use, on a card that keeps the order of its writes and on one that may reorder the writes sent
+// between two flushes of its cache. On FAT a file's directory entry (its first cluster and
+// length) lives apart from its data and from the cluster chain, and the driver writes each at its
+// own time:
+//   - the new file's bytes and its cluster chain reach the card first, while its entry on the
+//     card still reads as an empty file (see flushBytesAndChain). The temporary file's entry
+//     never names its clusters on the card: after a cut, removing a leftover that named them
+//     would free clusters that the playlist's entry names too;
 //   - the old file is held open across the rename: its clusters are freed when the last holder
 //     lets go of it, and otherwise the rename itself frees them (at once under "flush") while the
 //     playlist's entry on the card still points at them;
 //   - after the rename the renamed file itself is flushed: the driver writes a file's entry when
-//     it writes the file's inode, which a flush of the folder does not do, and until then the
-//     entry on the card reads as an empty file;
-//   - then the folder, for the removal of the temporary file's entry, which may sit in another
-//     directory sector;
+//     it writes the file's inode, which a flush of the folder does not do. That one sector write
+//     turns the playlist's entry from the old clusters to the new ones, or gives a first
+//     playlist its entry with its clusters at once;
+//   - then the folder, for the removal of the temporary file's empty entry, which may sit in
+//     another directory sector;
 //   - only then is the old file let go, and the folder flushed again for its freed clusters
 //     (see flushLast).
 // Every flush is checked: a card pulled on the way is reported, never taken for a success.
@@ -155,7 +176,7 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
                       const SinkFactory &sinkFor)
 {
     const auto [folderName, baseName] = splitPath(fileName);
-    const FileDescriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (baseName.empty() || !folder.isOpen())
         return Outcome::CannotCreate;
 
@@ -179,7 +200,7 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
     // the driver marks a file for archiving whenever it is written.
     if (old.isOpen())
         keepFatAttributes(old.get(), temporary.file().get());
-    if (const Outcome outcome = flush(temporary.file()); outcome != Outcome::Written)
+    if (const Outcome outcome = flushBytesAndChain(temporary.file(), folder); outcome != Outcome::Written)
         return outcome;
     if (::renameat(folder.get(), temporary.name().c_str(), folder.get(), baseName.c_str()) != 0) {
         const int error = errno;
@@ -204,9 +225,10 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
 //   - a longer playlist first claims the clusters it needs beyond the old end, without changing
 //     the length, and that chain is flushed; where the card has no room even for that, the file
 //     is cut back to its old length and stays as it was;
-//   - the new bytes are written over the old ones and flushed in one go: this is the one stretch
-//     in which the card holds a playlist part old and part new (the old length is a whole number
-//     of records, and the new bytes replace the old ones record for record);
+//   - the new bytes are written over the old ones and flushed, and only then a longer length:
+//     this is the one stretch in which the card holds a playlist part old and part new (the old
+//     length is a whole number of records, and the new bytes replace the old ones record for
+//     record);
 //   - a shorter playlist is cut to its length only then, so that what is cut off is old records;
 //     under "flush" the shorter cluster chain may reach the card before the shorter length, and
 //     the playlist then reads as far as its chain goes: the new records, then old ones. The file
@@ -237,6 +259,14 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
     }
     if (const std::error_code error = sinkFor(file.get())->write(content))
         return Outcome::WriteFailed;
+    if (newLength > oldLength) {
+        // The new length would otherwise reach the card in the same flush as the bytes, and a
+        // card that stores the length first would show the old bytes, then whatever the claimed
+        // clusters held.
+        FileDescriptor folder(::open(splitPath(fileName).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.isOpen() || flushBytesAndChain(file, folder) != Outcome::Written)
+            return Outcome::WriteFailed;
+    }
     if (::fsync(file.get()) != 0)
         return Outcome::WriteFailed;
     if (newLength < oldLength) {

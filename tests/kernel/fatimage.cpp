@@ -70,6 +70,11 @@ void FatImage::addFolder(const std::string &name)
     commandOutput({"mmd", "-i", m_path.string(), onVolume(name)});
 }
 
+void FatImage::remove(const std::string &name)
+{
+    commandOutput({"mdel", "-i", m_path.string(), onVolume(name)});
+}
+
 void FatImage::setAttributes(const std::string &name, const std::string &flags)
 {
     commandOutput({"mattrib", "-i", m_path.string(), flags, onVolume(name)});

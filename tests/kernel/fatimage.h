@@ -26,6 +26,8 @@ public:
     // gives their names.
     std::vector<std::string> addEmptyFiles(int count);
     void addFolder(const std::string &name);
+    // Deletes the file, which leaves its directory entry free for the next one.
+    void remove(const std::string &name);
     // mattrib flags, for example "+h" or "+r".
     void setAttributes(const std::string &name, const std::string &flags);
     // Takes the rest of the free space with one file, so no cluster is left free; raises when

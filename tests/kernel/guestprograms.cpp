@@ -19,3 +19,8 @@ std::string cardSave()
 {
     return CARD_SAVE;
 }
+
+std::string cardResave()
+{
+    return CARD_RESAVE;
+}

@@ -13,3 +13,5 @@ std::string windowDriver();
 std::string pullCard();
 // One save under the device mapper's write log, and the same save with the card pulled (see card-save).
 std::string cardSave();
+// A save onto each of several cards in turn, as a power cut left them (see card-resave).
+std::string cardResave();

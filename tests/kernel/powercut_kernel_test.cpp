@@ -1,20 +1,28 @@
 // A power cut or a pulled card at any moment of a save, under the kernel's vfat driver. Every
 // block write that reaches the card during one save is logged by the device mapper (see
-// card-save); the card is rebuilt here as it stands after each of them, which is what a power cut
-// at that moment leaves, and read from outside with mtools, as a player reads it. The same save is
-// then run again with the card pulled after several numbers of writes.
+// card-save), and the card is rebuilt here as a power cut leaves it, in two models: after each
+// write in the order the log holds them, and as a card that may reorder the writes sent between
+// two cache flushes leaves it (see crashstates.h). Each state is read from outside with mtools, as
+// a player reads it, and checked with fsck.fat. From every state that a flush made durable, and
+// from every state fsck.fat has something to say about, the card is saved onto once more. The
+// same save is also run with the card pulled after several numbers of writes.
 //
-// The rule: after every write the card holds a whole playlist, the old one or the new one (for a
-// first playlist: none yet, or the new one). Once the save has returned, the new one is there and
-// fsck.fat finds nothing wrong. A pulled card makes the writer report a failure, unless what it
-// had written was all on the card. Where the card has no room for a second copy the playlist is
-// rewritten in its own place, and a stretch where it is part old and part new cannot be avoided;
-// there, every point must still hold the header and whole records, and the stretch is counted.
+// The rule: every state holds a whole playlist, the old one or the new one (for a first playlist:
+// none yet, or the new one), and no two entries share a cluster nor does a file reach past its
+// chain; clusters that no file holds are allowed. Once the save has returned, the new one is there.
+// The save after a cut writes its playlist and reports it written, and leaves a card on which
+// fsck.fat finds nothing but lost clusters. A pulled card makes the writer report a failure,
+// unless what it had written was all on the card. Where the card has no room for a second copy
+// the playlist is rewritten in its own place, and a stretch where it is part old and part new
+// cannot be avoided; there, the states that are not whole are counted.
 
+#include "crashstates.h"
 #include "fatimage.h"
+#include "fsckfindings.h"
 #include "guestprograms.h"
 #include "kerneltest.h"
 #include "playlistbytes.h"
+#include "reversiblewrites.h"
 #include "rootdirectory.h"
 #include "writelog.h"
 
@@ -22,8 +30,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -37,11 +47,13 @@ constexpr int rootFolderEntries = 512; // a FAT16 root folder made by mkfs.fat
 
 struct PowerCutCase
 {
-    const char *id;
+    std::string id;
     int fatBits = 16;
     const char *mountOptions = desktopOptions;
     int oldRecords = 0; // of the playlist on the card before; 0: the card has none yet
     int newRecords = 40;
+    int songsBefore = 3;    // songs of one root folder entry each, created before the playlist
+    bool holeFirst = false; // a song deleted before all of them leaves the folder's first entry free
     int longNamedSongs = 0; // four root folder entries each, created before the playlist
     int filesAfter = 0;     // empty files of one root folder entry each, created after it
     bool fullCard = false;  // no cluster left free
@@ -49,34 +61,70 @@ struct PowerCutCase
 
     bool rootFolderFull() const
     {
-        return fatBits == 16 && 4 * longNamedSongs + (oldRecords > 0) + filesAfter >= rootFolderEntries;
+        return fatBits == 16
+            && 4 * longNamedSongs + songsBefore + holeFirst + (oldRecords > 0) + filesAfter >= rootFolderEntries;
     }
     bool inPlace() const { return oldRecords > 0 && (fullCard || rootFolderFull()); }
 };
 
-const PowerCutCase powerCutCases[] = {
-    {.id = "Fat16DesktopFirstPlaylist", .pulls = true},
-    {.id = "Fat16DesktopReplacement", .oldRecords = 40, .pulls = true},
-    {.id = "Fat16KernelDefaultsFirstPlaylist", .mountOptions = kernelDefaults},
-    {.id = "Fat16KernelDefaultsReplacement", .mountOptions = kernelDefaults, .oldRecords = 40, .pulls = true},
-    {.id = "Fat32DesktopFirstPlaylist", .fatBits = 32},
-    {.id = "Fat32DesktopReplacement", .fatBits = 32, .oldRecords = 40, .pulls = true},
-    {.id = "Fat32KernelDefaultsFirstPlaylist", .fatBits = 32, .mountOptions = kernelDefaults, .pulls = true},
-    {.id = "Fat32KernelDefaultsReplacement", .fatBits = 32, .mountOptions = kernelDefaults, .oldRecords = 40},
-    // Sixteen entries fill a directory sector: the playlist's entry is in the first, the
-    // temporary file's in the second.
-    {.id = "TemporaryEntryInAnotherDirectorySector", .oldRecords = 40, .filesAfter = 20},
-    {.id = "LongNamedSongs", .fatBits = 32, .oldRecords = 40, .longNamedSongs = 30},
-    {.id = "InPlaceShorterOnAFullCard", .oldRecords = 120, .newRecords = 3, .fullCard = true, .pulls = true},
-    {.id = "InPlaceLongerOnAFullCard",
-     .mountOptions = kernelDefaults,
-     .oldRecords = 1,
-     .newRecords = 20,
-     .fullCard = true},
-    {.id = "InPlaceFullRootFolder", .oldRecords = 1, .newRecords = 100, .filesAfter = 511, .pulls = true},
-    // A root folder nearly full of long-named songs, with one entry left for the playlist.
-    {.id = "FirstPlaylistInTheLastRootEntry", .longNamedSongs = 100, .filesAfter = 111},
+// Where the playlist's entry and the temporary file's lie in the root folder, whose sectors hold
+// sixteen entries each. The writer creates the temporary file in the first free entry, and a
+// renamed file's new entry takes the first free one after that.
+struct Layout
+{
+    const char *name;
+    int songsBefore;
+    bool holeFirst;
 };
+
+constexpr Layout layouts[] = {
+    // Both in the first sector.
+    {"OneSector", 3, false},
+    // Fifteen songs fill the first sector up to one entry: the playlist's (or, for a first
+    // playlist, the temporary file's) is its last, the other one's in the second sector.
+    {"TwoSectors", 15, false},
+    // The temporary file takes the hole at the start, the playlist's entry is in the second sector.
+    {"HoleBefore", 17, true},
+};
+
+std::vector<PowerCutCase> powerCutCases()
+{
+    std::vector<PowerCutCase> cases;
+    for (const Layout &layout : layouts)
+        for (const int fatBits : {16, 32})
+            for (const bool desktop : {true, false})
+                for (const int oldRecords : {0, 40}) {
+                    PowerCutCase save{.id = std::string("Fat") + std::to_string(fatBits)
+                                          + (desktop ? "Desktop" : "KernelDefaults")
+                                          + (oldRecords ? "Replacement" : "FirstPlaylist") + layout.name,
+                                      .fatBits = fatBits,
+                                      .mountOptions = desktop ? desktopOptions : kernelDefaults,
+                                      .oldRecords = oldRecords,
+                                      .songsBefore = layout.songsBefore,
+                                      .holeFirst = layout.holeFirst};
+                    // Pulls on the first layout, on each file system and option set.
+                    save.pulls = &layout == &layouts[0] && (oldRecords > 0 || (fatBits == 16 && desktop));
+                    cases.push_back(save);
+                }
+    cases.push_back({.id = "LongNamedSongs", .fatBits = 32, .oldRecords = 40, .longNamedSongs = 30});
+    cases.push_back(
+        {.id = "InPlaceShorterOnAFullCard", .oldRecords = 120, .newRecords = 3, .fullCard = true, .pulls = true});
+    cases.push_back({.id = "InPlaceLongerOnAFullCard",
+                     .mountOptions = kernelDefaults,
+                     .oldRecords = 1,
+                     .newRecords = 20,
+                     .fullCard = true});
+    cases.push_back({.id = "InPlaceFullRootFolder",
+                     .oldRecords = 1,
+                     .newRecords = 100,
+                     .songsBefore = 0,
+                     .filesAfter = 511,
+                     .pulls = true});
+    // A root folder nearly full of long-named songs, with one entry left for the playlist.
+    cases.push_back(
+        {.id = "FirstPlaylistInTheLastRootEntry", .songsBefore = 0, .longNamedSongs = 100, .filesAfter = 111});
+    return cases;
+}
 
 // Names a failing case by its id rather than its fields.
 void PrintTo(const PowerCutCase &c, std::ostream *out)
@@ -170,14 +218,113 @@ bool keepsTheRule(Found found, const PowerCutCase &save)
     return false;
 }
 
+enum class Model { Prefix, Reorder };
+
+// What a power cut at one point leaves: the playlist a player finds and what fsck.fat finds.
+struct CrashState
+{
+    Found found;
+    FsckFindings fsck;
+};
+
+CrashState examine(FatImage &card, const std::optional<std::string> &old, const std::string &fresh)
+{
+    const Found found = playlistOn(card, old, fresh);
+    return {found, classifyFsck(card.check())};
+}
+
+// One model's figures for one save, and what broke the rule.
+struct Tally
+{
+    int states = 0;
+    int whole = 0;
+    int partOldPartNew = 0;
+    int notWhole = 0;
+    int lostClusters = 0;
+    int fsckFaults = 0;
+    int sharedClusters = 0;
+    std::ostringstream faults;
+
+    // Counts the state and notes where it breaks the rule. In place, the stretch part old and part
+    // new cannot be avoided; a card that reorders writes may then also show the new length before
+    // the new bytes, or a shorter chain before the shorter length. Those are counted, not faults.
+    void add(const CrashState &state, const PowerCutCase &save, Model model, bool returned, const std::string &where)
+    {
+        ++states;
+        const Found found = state.found;
+        whole += found == Found::New || found == Found::Old || (found == Found::NoPlaylist && save.oldRecords == 0);
+        partOldPartNew += found == Found::PartOldPartNew;
+        notWhole += found == Found::Broken;
+        lostClusters += state.fsck.lostClusters > 0;
+        fsckFaults += !state.fsck.sound();
+        sharedClusters += state.fsck.sharedClusters;
+        const bool inPlaceStretch = save.inPlace() && !returned;
+        const bool playlistKept = returned
+            ? found == Found::New
+            : keepsTheRule(found, save) || (inPlaceStretch && model == Model::Reorder && found == Found::Broken);
+        if (!playlistKept)
+            faults << where << " leaves " << describe(found) << "\n";
+        if (state.fsck.sharedClusters || (!state.fsck.sound() && !inPlaceStretch))
+            faults << where << ", fsck.fat finds:\n" << state.fsck.faults;
+    }
+
+    std::string figures(const PowerCutCase &save) const
+    {
+        std::ostringstream out;
+        out << states << " states, " << whole << " whole";
+        if (save.inPlace())
+            out << ", " << partOldPartNew << " part old, part new";
+        out << ", " << notWhole << " not whole, " << sharedClusters << " with a shared cluster, " << fsckFaults
+            << " with other faults, " << lostClusters << " with lost clusters";
+        return out.str();
+    }
+};
+
+// The cards the next save starts from, each once: two states that agree on the boot sector, the
+// FATs and the root folder differ only in what their files hold, which a save does not read.
+class NextSaveStarts
+{
+public:
+    explicit NextSaveStarts(std::filesystem::path folder) : m_folder(std::move(folder))
+    {
+        std::filesystem::create_directory(m_folder);
+    }
+
+    void add(const std::filesystem::path &card, const std::string &where)
+    {
+        if (!m_seen.insert(std::hash<std::string>{}(volumeMetadata(card))).second)
+            return;
+        const std::filesystem::path copy = m_folder / (std::to_string(m_where.size()) + ".img");
+        std::filesystem::copy_file(card, copy);
+        m_where.push_back(where);
+    }
+
+    const std::filesystem::path &folder() const { return m_folder; }
+    std::size_t size() const { return m_where.size(); }
+    std::filesystem::path card(std::size_t i) const { return m_folder / (std::to_string(i) + ".img"); }
+    std::filesystem::path answer(std::size_t i) const { return m_folder / (std::to_string(i) + ".answer"); }
+    const std::string &where(std::size_t i) const { return m_where[i]; }
+
+private:
+    std::filesystem::path m_folder;
+    std::set<std::size_t> m_seen;
+    std::vector<std::string> m_where;
+};
+
 class PowerCut : public KernelTest, public ::testing::WithParamInterface<PowerCutCase>
 {
 };
 
-TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
+TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
 {
     const PowerCutCase &save = GetParam();
     FatImage &image = makeCard(save.fatBits);
+    if (save.holeFirst)
+        image.addFile("GONE.MP3");
+    for (int i = 1; i <= save.songsBefore; ++i)
+        image.addFile("SONG" + std::to_string(10 + i) + ".MP3");
+    if (save.holeFirst)
+        image.remove("GONE.MP3");
     for (int i = 1; i <= save.longNamedSongs; ++i)
         image.addFile("Song number " + std::to_string(100 + i) + " with a long name.mp3");
     std::optional<std::string> old;
@@ -206,18 +353,17 @@ TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
     ASSERT_EQ(machine.status, 0) << "card-save failed inside the machine";
     EXPECT_EQ(leftByMachine("saved.answer"), "written\n");
 
-    // The card rebuilt from the log, one write at a time, from the card as it was before.
     const std::vector<LoggedWrite> writes = readWriteLog(log);
     const std::size_t saveStart = markIndex(writes, "save");
     const std::size_t saveEnd = markIndex(writes, "saved");
-    const std::filesystem::path rebuilt = scratchFile("rebuilt.img");
-    std::filesystem::copy_file(before, rebuilt);
-    FatImage card = FatImage::existing(rebuilt);
-    int points = 0;
-    int whole = 0;
-    int partOldPartNew = 0;
     std::ostringstream faults;
+
+    // In log order: the card rebuilt one write at a time, from the card as it was before.
+    Tally inOrder;
     {
+        const std::filesystem::path rebuilt = scratchFile("rebuilt.img");
+        std::filesystem::copy_file(before, rebuilt);
+        FatImage card = FatImage::existing(rebuilt);
         std::fstream bytes(rebuilt, std::ios::binary | std::ios::in | std::ios::out);
         for (std::size_t i = 0; i < writes.size(); ++i) {
             const LoggedWrite &write = writes[i];
@@ -234,24 +380,90 @@ TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
             bytes.flush();
             if (i < saveStart)
                 continue;
-            ++points;
-            const Found found = playlistOn(card, old, fresh);
             const bool returned = i > saveEnd;
-            whole += found == Found::New || found == Found::Old || (found == Found::NoPlaylist && save.oldRecords == 0);
-            partOldPartNew += found == Found::PartOldPartNew;
-            if (returned ? found != Found::New : !keepsTheRule(found, save))
-                faults << "a power cut after write " << points << (returned ? " (after the save returned)" : "")
-                       << " leaves " << describe(found) << "\n";
+            inOrder.add(examine(card, old, fresh), save, Model::Prefix, returned,
+                        "a power cut after write " + std::to_string(inOrder.states + 1)
+                            + (returned ? " (after the save returned)" : ""));
+        }
+        if (const CommandResult fsck = card.check(); fsck.status != 0)
+            faults << "after the card was unmounted, fsck.fat found:\n" << fsck.output;
+    }
+
+    // Reordered within each epoch: every epoch's writes applied in full to reach the next durable
+    // state, and the states a power cut inside it may leave built on it and taken back again.
+    Tally reordered;
+    NextSaveStarts nextSaveStarts(scratchFile("next"));
+    {
+        const std::filesystem::path durable = scratchFile("durable.img");
+        std::filesystem::copy_file(before, durable);
+        FatImage card = FatImage::existing(durable);
+        ReversibleWrites bytes(durable);
+        int epochNumber = 0;
+        for (const Epoch &epoch : epochsOf(writes)) {
+            const bool inTheSave = epoch.writes.back() > saveStart;
+            const bool returned = epoch.writes.front() > saveEnd;
+            if (inTheSave) {
+                ++epochNumber;
+                for (const WriteSubset &subset : crashSubsets(epoch.writes.size())) {
+                    std::string taken;
+                    for (std::size_t i = 0; i < subset.size(); ++i) {
+                        if (!subset[i])
+                            continue;
+                        const LoggedWrite &write = writes[epoch.writes[i]];
+                        bytes.write(write.offset, write.data);
+                        taken += " " + std::to_string(i + 1);
+                    }
+                    bytes.keep(0, 512); // the mark of a mounted volume, which the check clears
+                    const std::string where = "a power cut in epoch " + std::to_string(epochNumber) + " of "
+                        + std::to_string(epoch.writes.size()) + " writes, with writes" + taken + " on the card"
+                        + (returned ? " (after the save returned)" : "");
+                    const CrashState state = examine(card, old, fresh);
+                    reordered.add(state, save, Model::Reorder, returned, where);
+                    if (state.fsck.anything() && !returned)
+                        nextSaveStarts.add(durable, where);
+                    bytes.undo();
+                }
+            }
+            for (const std::size_t i : epoch.writes)
+                bytes.write(writes[i].offset, writes[i].data);
+            bytes.settle();
+            if (inTheSave && epoch.writes.front() < saveEnd)
+                nextSaveStarts.add(durable,
+                                   "the card as flush " + std::to_string(epochNumber) + " of the save left it");
         }
     }
-    if (const CommandResult fsck = card.check(); fsck.status != 0)
-        faults << "after the card was unmounted, fsck.fat found:\n" << fsck.output;
 
-    std::cout << "[ figures  ] " << save.id << ": " << points << " power-cut points, " << whole
-              << " keep a whole playlist";
-    if (save.inPlace())
-        std::cout << ", " << partOldPartNew << " in the part-old, part-new window";
-    std::cout << "\n";
+    std::cout << "[ figures  ] " << save.id << ", in log order: " << inOrder.figures(save) << "\n";
+    std::cout << "[ figures  ] " << save.id << ", reordered: " << reordered.figures(save) << "\n";
+    faults << inOrder.faults.str() << reordered.faults.str();
+
+    // The save after the cut, on each card a cut can leave: a playlist as long as the new one,
+    // which a full card has room for in the old one's place. What the cut left and the save does
+    // not touch may remain, as long as it costs only space: lost clusters, FAT copies that differ,
+    // a chain that runs on past its file (the driver claims clusters beyond those a cut playlist
+    // already holds past its length).
+    const Names second = records("TWO", save.newRecords);
+    const std::string secondBytes = playlistBytes(second);
+    Names resave{cardResave(), save.mountOptions, nextSaveStarts.folder().string(), cardProbe(), "write", fileName};
+    resave.insert(resave.end(), second.begin(), second.end());
+    ASSERT_EQ(runOnDisks({}, resave).status, 0) << "card-resave failed inside the machine";
+    int nextSavesWhole = 0;
+    for (std::size_t i = 0; i < nextSaveStarts.size(); ++i) {
+        FatImage card = FatImage::existing(nextSaveStarts.card(i));
+        card.clearDirtyBit();
+        std::ifstream answerFile(nextSaveStarts.answer(i));
+        const std::string answer(std::istreambuf_iterator<char>(answerFile), {});
+        const std::optional<std::string> playlist = card.readIfReadable("PLAYLIST.DAT");
+        const FsckFindings fsck = classifyFsck(card.check());
+        const bool whole = answer == "written\n" && playlist == secondBytes && fsck.sound();
+        nextSavesWhole += whole;
+        if (!whole)
+            faults << "the save after " << nextSaveStarts.where(i) << " answered " << answer << "  and left "
+                   << (playlist == secondBytes ? "the second playlist" : "no second playlist")
+                   << (fsck.sound() ? "" : ", and fsck.fat finds:\n" + card.check().output) << "\n";
+    }
+    std::cout << "[ figures  ] " << save.id << ", the next save: " << nextSavesWhole << " of " << nextSaveStarts.size()
+              << " cards end with the second playlist\n";
 
     // The same save with the card pulled after each number of writes it reaches between two of
     // its calls, but the last.
@@ -284,7 +496,7 @@ TEST_P(PowerCut, EveryWriteLeavesAWholePlaylist)
     EXPECT_EQ(faults.str(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, PowerCut, ::testing::ValuesIn(powerCutCases),
-                         [](const ::testing::TestParamInfo<PowerCutCase> &info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Saves, PowerCut, ::testing::ValuesIn(powerCutCases()),
+                         [](const ::testing::TestParamInfo<PowerCutCase> &info) { return info.param.id; });
 
 } // namespace

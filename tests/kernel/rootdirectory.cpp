@@ -76,32 +76,61 @@ std::string RootEntry::displayedShortName() const
     return extension.empty() ? base : base + "." + extension;
 }
 
-std::vector<RootEntry> readRootDirectory(const std::filesystem::path &image)
+namespace {
+
+struct Volume
+{
+    std::string bytes; // up to the data area: the boot sector, the FATs and on FAT12/16 the root folder
+    std::string rootFolder;
+};
+
+// Reads what lies before the data area and the root folder's clusters, not the files' bytes.
+Volume readVolume(const std::filesystem::path &image)
 {
     std::ifstream in(image, std::ios::binary);
-    const std::string volume(std::istreambuf_iterator<char>(in), {});
-    if (volume.size() < 512)
-        throw std::runtime_error("not a FAT image: " + image.string());
-
-    const std::size_t sectorSize = little(volume, 11, 2);
-    const std::size_t clusterSectors = little(volume, 13, 1);
-    const std::size_t reserved = little(volume, 14, 2);
-    const std::size_t fats = little(volume, 16, 1);
-    const std::size_t rootEntries = little(volume, 17, 2);
+    const auto readAt = [&in, &image](std::size_t offset, std::size_t length) {
+        std::string bytes(length, '\0');
+        in.seekg(static_cast<std::streamoff>(offset));
+        if (!in.read(bytes.data(), static_cast<std::streamsize>(length)))
+            throw std::runtime_error("not a FAT image: " + image.string());
+        return bytes;
+    };
+    const std::string boot = readAt(0, 512);
+    const std::size_t sectorSize = little(boot, 11, 2);
+    const std::size_t clusterSectors = little(boot, 13, 1);
+    const std::size_t reserved = little(boot, 14, 2);
+    const std::size_t fats = little(boot, 16, 1);
+    const std::size_t rootEntries = little(boot, 17, 2);
     const bool fat32 = rootEntries == 0;
-    const std::size_t fatSectors = fat32 ? little(volume, 36, 4) : little(volume, 22, 2);
+    const std::size_t fatSectors = fat32 ? little(boot, 36, 4) : little(boot, 22, 2);
     const std::size_t rootStart = (reserved + fats * fatSectors) * sectorSize;
 
+    const std::size_t dataStart = rootStart + (rootEntries * 32 + sectorSize - 1) / sectorSize * sectorSize;
+    Volume volume;
+    volume.bytes = readAt(0, dataStart);
     // FAT12/16 keep the root folder in a fixed area; FAT32 keeps it in a cluster chain.
-    std::string directory;
     if (!fat32) {
-        directory = volume.substr(rootStart, rootEntries * 32);
+        volume.rootFolder = volume.bytes.substr(rootStart, rootEntries * 32);
     } else {
         const std::size_t clusterSize = clusterSectors * sectorSize;
-        for (unsigned cluster = little(volume, 44, 4); cluster >= 2 && cluster < 0x0ffffff8;
-             cluster = little(volume, reserved * sectorSize + cluster * 4, 4) & 0x0fffffff)
-            directory += volume.substr(rootStart + (cluster - 2) * clusterSize, clusterSize);
+        for (unsigned cluster = little(boot, 44, 4); cluster >= 2 && cluster < 0x0ffffff8;
+             cluster = little(volume.bytes, reserved * sectorSize + cluster * 4, 4) & 0x0fffffff)
+            volume.rootFolder += readAt(rootStart + (cluster - 2) * clusterSize, clusterSize);
     }
+    return volume;
+}
+
+} // namespace
+
+std::string volumeMetadata(const std::filesystem::path &image)
+{
+    const Volume volume = readVolume(image);
+    return volume.bytes + volume.rootFolder;
+}
+
+std::vector<RootEntry> readRootDirectory(const std::filesystem::path &image)
+{
+    const std::string directory = readVolume(image).rootFolder;
 
     std::vector<RootEntry> entries;
     std::string longName;

@@ -26,5 +26,9 @@ struct RootEntry
 // Reads FAT12, FAT16 and FAT32 images.
 std::vector<RootEntry> readRootDirectory(const std::filesystem::path &image);
 
+// The boot sector, the FATs and the root folder: all a driver reads to find the files. Two volumes
+// that agree on them differ only in what their files hold.
+std::string volumeMetadata(const std::filesystem::path &image);
+
 // The entry created under the name; raises when the folder has none.
 const RootEntry &createdEntry(const std::vector<RootEntry> &directory, const std::string &name);
