@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -131,6 +132,8 @@ QFileDialog *TMainForm::saveDialog()
     // the same on every desktop; Qt's translations make it speak the desktop's language.
     SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
     SaveCardDialog->setSizeGripEnabled(true);
+    connect(SaveCardDialog, &QFileDialog::directoryEntered, this,
+            [this](const QString &folder) { m_dialogFolders.shown(folder); });
     return SaveCardDialog;
 }
 
@@ -171,11 +174,13 @@ void TMainForm::BtnReadClick()
 void TMainForm::BtnUpClick()
 {
     core::moveSelectedUp(m_rows);
+    CheckListBox->showSelectedRow();
 }
 
 void TMainForm::BtnDownClick()
 {
     core::moveSelectedDown(m_rows);
+    CheckListBox->showSelectedRow();
 }
 
 void TMainForm::BtnWriteClick()
@@ -184,12 +189,15 @@ void TMainForm::BtnWriteClick()
     QFileDialog *dialog = saveDialog();
     dialog->setDirectory(m_lastPlaylist.folderFor(DriveComboBox->cardRoot()));
     dialog->selectFile(m_lastPlaylist.fileName());
+    m_dialogFolders.clear();
+    m_dialogFolders.shown(dialog->directory().absolutePath());
     if (dialog->exec() != QDialog::Accepted)
         return;
 
     const QString fileName = dialog->selectedFiles().value(0);
     m_lastPlaylist.remember(fileName);
-    card::writePlaylist(QFile::encodeName(fileName).toStdString(), m_rows);
+    card::writePlaylist(QFile::encodeName(fileName).toStdString(), m_rows, card::fileSinkFor,
+                        m_dialogFolders.volumeWhenShown(QFileInfo(fileName).absolutePath()));
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)

@@ -20,6 +20,22 @@ void TrackListWidget::moveRow(int from, int to)
         model()->moveRow(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
 }
 
+void TrackListWidget::showSelectedRow()
+{
+    if (QListWidgetItem *row = selectedItems().value(0))
+        scrollToItem(row);
+}
+
+QModelIndex TrackListWidget::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // As the list gets the focus, Qt puts the focus frame on the top row without selecting it
+    // (after a scan, no row is selected). That is no choice of the user's: the first Down selects
+    // the row it marks, rather than the one below it.
+    if (action == MoveDown && selectedIndexes().isEmpty() && currentIndex().isValid())
+        return currentIndex();
+    return QListWidget::moveCursor(action, modifiers);
+}
+
 int TrackListWidget::dropTarget(int from, QPoint point) const
 {
     // The gap the row goes into: above a row hit in its upper half, below it in its lower half,

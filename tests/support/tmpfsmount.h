@@ -2,10 +2,13 @@
 
 #include "tmpfsvolume.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
@@ -38,4 +41,19 @@ inline QString useOwnMountTable()
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return QString::fromUtf8("a mount table of its own needs root: ") + QString::fromUtf8(std::strerror(errno));
     return {};
+}
+
+// main() of a window test that mounts and unmounts volumes: the test runs with a mount table of
+// its own, and fails at once without one.
+template<typename Test>
+int runWithOwnMountTable(int argc, char *argv[])
+{
+    const QString ownTable = useOwnMountTable();
+    if (!ownTable.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(ownTable));
+        return 1;
+    }
+    QApplication application(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }

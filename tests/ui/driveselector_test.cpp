@@ -144,14 +144,7 @@ void DriveSelectorTest::aPickedVolumeStaysWhileItIsMounted()
 
 int main(int argc, char *argv[])
 {
-    const QString ownTable = useOwnMountTable();
-    if (!ownTable.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(ownTable));
-        return 1;
-    }
-    QApplication application(argc, argv);
-    DriveSelectorTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithOwnMountTable<DriveSelectorTest>(argc, argv);
 }
 
 #include "driveselector_test.moc"

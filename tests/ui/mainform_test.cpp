@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -63,6 +64,7 @@ private slots:
 
     void scanListsTheShownVolume();
     void moveButtonsFollowTheSelection();
+    void moveButtonsKeepTheMovedRowInView();
     void spaceAndClickTickAndUntick();
 
     void writeUnderTheDefaultNameThenTheLastPath();
@@ -74,6 +76,7 @@ private slots:
     void dialogLeavesACardUnmountedSince();
     void dialogWithoutAVolumeOpensInTheCurrentFolder();
     void aFailedWriteShowsTheErrorBox();
+    void aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist();
 
     void selectorFollowsMountsAndUnmounts();
 
@@ -319,6 +322,29 @@ void MainFormTest::moveButtonsFollowTheSelection()
     QCOMPARE(rows(), (QStringList{expected[1], expected[0], expected[2]}));
 }
 
+void MainFormTest::moveButtonsKeepTheMovedRowInView()
+{
+    CheckListRows rows(list());
+    for (int row = 0; row < 30; ++row)
+        rows.append("TRACK" + std::to_string(row) + ".MP3", {});
+    list()->setCurrentRow(10);
+    const auto inView = [this] {
+        return list()->viewport()->rect().contains(list()->visualItemRect(list()->currentItem()));
+    };
+
+    for (int press = 0; press < 19; ++press) {
+        click("BtnDown");
+        QVERIFY2(inView(), qPrintable(list()->currentItem()->text()));
+    }
+    QCOMPARE(list()->currentRow(), 29);
+    for (int press = 0; press < 29; ++press) {
+        click("BtnUp");
+        QVERIFY2(inView(), qPrintable(list()->currentItem()->text()));
+    }
+    QCOMPARE(list()->currentItem()->text(), u"TRACK10.MP3"_s);
+    QCOMPARE(list()->currentRow(), 0);
+}
+
 void MainFormTest::spaceAndClickTickAndUntick()
 {
     TmpfsMount card;
@@ -342,9 +368,12 @@ void MainFormTest::spaceAndClickTickAndUntick()
     QCOMPARE(rows(), scanned);
     QCOMPARE(list()->selectedItems().size(), 0);
 
-    // Down selects the second row; Space then ticks and unticks that row alone.
+    // The first Down selects the top row, the next one the row below; Space then ticks and
+    // unticks the selected row alone.
     QTest::keyClick(list(), Qt::Key_Down);
-    QCOMPARE(list()->selectedItems().value(0), list()->item(1));
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(0)});
+    QTest::keyClick(list(), Qt::Key_Down);
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(1)});
     QListWidgetItem *row = list()->item(1);
     QTest::keyClick(list(), Qt::Key_Space);
     QCOMPARE(row->checkState(), Qt::Unchecked);
@@ -531,6 +560,34 @@ void MainFormTest::aFailedWriteShowsTheErrorBox()
     QVERIFY(m_form->isVisible());
 }
 
+void MainFormTest::aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist()
+{
+    // Mounted on a folder that stays when the card is unmounted, as a static mount is.
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    createFile(card.rootPath() + u"/A.MP3"_s);
+    QVERIFY(showVolume(card.rootPath()));
+    click("BtnRead");
+
+    bool unmounted = false;
+    QString boxText;
+    whenModalDialogsOpen({[&](QWidget *dialog) {
+                              card.unmount();
+                              unmounted = QStorageInfo(card.rootPath()).rootPath() != card.rootPath();
+                              accept(static_cast<QFileDialog *>(dialog));
+                          },
+                          [&](QWidget *error) {
+                              if (auto *box = qobject_cast<QMessageBox *>(error))
+                                  boxText = box->text();
+                              error->close();
+                          }});
+    click("BtnWrite");
+
+    QVERIFY(unmounted);
+    QCOMPARE(boxText, u"Datei "_s + card.rootPath() + u"/PLAYLIST.DAT kann nicht erstellt werden."_s);
+    QCOMPARE(QDir(card.rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 void MainFormTest::selectorFollowsMountsAndUnmounts()
 {
     const QString before = selector()->currentText();
@@ -567,6 +624,13 @@ void MainFormTest::screenReadersGetNamesAndNoHintShows()
     QCOMPARE(labels.first().first, caption);
     selector()->setCurrentIndex(-1);
     QCOMPARE(drives->text(QAccessible::Name), u"Pfad zur CF-Card"_s);
+    QCOMPARE(drives->text(QAccessible::Description), QString());
+    // Screen readers speak the caption alone for a combo box: the volume shown is its description.
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    QVERIFY(showVolume(card.rootPath()));
+    QCOMPARE(drives->text(QAccessible::Description), selector()->currentText());
+    QVERIFY(selector()->currentText().startsWith(card.rootPath()));
 
     QCOMPARE(accessible("BtnUp")->text(QAccessible::Name), u"Nach oben"_s);
     QCOMPARE(accessible("BtnDown")->text(QAccessible::Name), u"Nach unten"_s);
@@ -587,5 +651,9 @@ void MainFormTest::screenReadersGetNamesAndNoHintShows()
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
 }
 
-QTEST_MAIN(MainFormTest)
+int main(int argc, char *argv[])
+{
+    return runWithOwnMountTable<MainFormTest>(argc, argv);
+}
+
 #include "mainform_test.moc"
