@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +76,7 @@ private slots:
     void dialogKeepsTheLastFolderOnTheSameCardAlone();
     void dialogLeavesACardUnmountedSince();
     void dialogWithoutAVolumeOpensInTheCurrentFolder();
+    void aFailedWriteShowsTheErrorBox_data();
     void aFailedWriteShowsTheErrorBox();
     void aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist();
 
@@ -533,14 +535,27 @@ void MainFormTest::dialogWithoutAVolumeOpensInTheCurrentFolder()
     QCOMPARE(seen.name, u"PLAYLIST.DAT"_s);
 }
 
+void MainFormTest::aFailedWriteShowsTheErrorBox_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a read-only playlist") << false;
+    // Opening a pipe would keep the window waiting for a program at its other end.
+    QTest::newRow("a pipe") << true;
+}
+
 void MainFormTest::aFailedWriteShowsTheErrorBox()
 {
+    QFETCH(bool, pipe);
     TmpfsMount card;
     QVERIFY2(card.isMounted(), qPrintable(card.error()));
     createFile(card.rootPath() + u"/A.MP3"_s);
     const QString playlist = card.rootPath() + u"/PLAYLIST.DAT"_s;
-    createFile(playlist, "read-only");
-    QVERIFY(QFile::setPermissions(playlist, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(playlist).constData(), 0644), 0);
+    } else {
+        createFile(playlist, "read-only");
+        QVERIFY(QFile::setPermissions(playlist, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     QVERIFY(showVolume(card.rootPath()));
     click("BtnRead");
     const QStringList before = rows();
@@ -555,7 +570,10 @@ void MainFormTest::aFailedWriteShowsTheErrorBox()
     click("BtnWrite");
 
     QCOMPARE(boxText, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
-    QCOMPARE(contentOf(playlist), QByteArray("read-only"));
+    if (pipe)
+        QVERIFY(QFileInfo(playlist).isFile() == false && QFileInfo::exists(playlist));
+    else
+        QCOMPARE(contentOf(playlist), QByteArray("read-only"));
     QCOMPARE(rows(), before);
     QVERIFY(m_form->isVisible());
 }
