@@ -7,16 +7,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+
+// What this process has read so far, as the kernel counts it.
+std::uint64_t bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string field; io >> field;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (field == "rchar:")
+            return value;
+    }
+    throw std::runtime_error("/proc/self/io has no count of bytes read");
+}
 
 class PlaylistReaderTest : public ::testing::Test
 {
@@ -111,7 +126,9 @@ TEST_F(PlaylistReaderTest, NoPlaylistIsLargerThanAFat32FolderCanName)
     std::ofstream(playlist, std::ios::binary | std::ios::app) << record;
     EXPECT_EQ(readBack(), "Datei " + playlist + " ist keine Playliste");
     fs::resize_file(playlist, std::uintmax_t{1} << 30);
+    const std::uint64_t readBefore = bytesReadSoFar();
     EXPECT_EQ(readBack(), "Datei " + playlist + " ist keine Playliste");
+    EXPECT_LT(bytesReadSoFar() - readBefore, largest);
 }
 
 } // namespace
