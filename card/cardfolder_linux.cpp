@@ -3,6 +3,7 @@
 #include "filedescriptor.h"
 #include "foldernames.h"
 #include "mountcodepage.h"
+#include "shortnamecase.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -77,7 +78,8 @@ private:
             std::string name = names[1].d_reclen > 0 ? std::string(names[1].d_name, names[1].d_reclen) : shortName;
             // The kernel converted the short name to the mount's character set; the player
             // compares the directory's own bytes, so it goes back into the volume's code page.
-            entries.push_back({std::move(name), m_codePage.toCard(shortName).value_or(std::string())});
+            const std::optional<std::string> onCard = m_codePage.toCard(shortName);
+            entries.push_back({std::move(name), onCard ? storedShortName(*onCard, m_codePage) : std::string()});
         }
     }
 

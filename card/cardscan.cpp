@@ -1,7 +1,7 @@
 #include "cardscan.h"
 
-#include "asciicase.h"
 #include "cardfolder.h"
+#include "core/asciicase.h"
 #include "core/trackchecks.h"
 #include "core/tracklist.h"
 
@@ -15,7 +15,7 @@ namespace {
 // short name, letters regardless of case.
 bool matches(const FolderEntry &entry, std::string_view extension)
 {
-    return endsWithIgnoringCase(entry.name, extension) || endsWithIgnoringCase(entry.shortName, extension);
+    return core::endsWithIgnoringCase(entry.name, extension) || core::endsWithIgnoringCase(entry.shortName, extension);
 }
 
 } // namespace

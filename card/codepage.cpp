@@ -1,5 +1,7 @@
 #include "codepage.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <iconv.h>
 
@@ -67,7 +69,44 @@ CodePage::CodePage(std::optional<std::string> cardCharset, std::optional<std::st
     : m_cardCharset(cardCharset.value_or(std::string()))
     , m_toCard(converterFor(systemCharset, cardCharset))
     , m_toUtf8(converterFor(cardCharset, "UTF-8"))
+    , m_capitals(capitalsOf(cardCharset))
 {
+}
+
+std::shared_ptr<const CodePage::Capitals> CodePage::capitalsOf(const std::optional<std::string> &cardCharset)
+{
+    if (!cardCharset)
+        return nullptr;
+    const Converter toUtf8(*cardCharset, "UTF-8");
+    const Converter fromUtf8("UTF-8", *cardCharset);
+    auto capitals = std::make_shared<Capitals>();
+    for (std::size_t i = 0; i < capitals->size(); ++i) {
+        const char byte = static_cast<char>(0x80 + i);
+        (*capitals)[i] = byte;
+        // A byte that is no character alone (the first of two, in the Far East's code pages) has
+        // no capital either.
+        const std::optional<std::string> letter = toUtf8.convert(std::string_view(&byte, 1));
+        if (!letter)
+            continue;
+        const QString text = QString::fromUtf8(letter->data(), static_cast<qsizetype>(letter->size()));
+        const QString upper = text.toUpper();
+        if (upper == text)
+            continue;
+        const QByteArray upperUtf8 = upper.toUtf8();
+        const std::optional<std::string> back =
+            fromUtf8.convert(std::string_view(upperUtf8.data(), static_cast<std::size_t>(upperUtf8.size())));
+        if (back && back->size() == 1 && static_cast<unsigned char>(back->front()) >= 0x80)
+            (*capitals)[i] = back->front();
+    }
+    return capitals;
+}
+
+char CodePage::capital(char cardByte) const
+{
+    const auto byte = static_cast<unsigned char>(cardByte);
+    if (!m_capitals || byte < 0x80)
+        return cardByte;
+    return (*m_capitals)[byte - 0x80u];
 }
 
 std::optional<std::string> CodePage::toCard(std::string_view systemName) const

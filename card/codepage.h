@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +26,17 @@ public:
     // A name in the card's bytes, as UTF-8 text for the screen.
     std::string toUtf8(std::string_view cardName) const;
 
+    // The capital of a letter outside ASCII in the card's bytes, where the code page holds one
+    // there too; any other byte as it is.
+    char capital(char cardByte) const;
+
     const std::string &cardCharset() const { return m_cardCharset; }
 
 private:
+    // The capital of every byte from 0x80 up.
+    using Capitals = std::array<char, 128>;
+    static std::shared_ptr<const Capitals> capitalsOf(const std::optional<std::string> &cardCharset);
+
     class Converter;
     static std::shared_ptr<Converter> converterFor(const std::optional<std::string> &from,
                                                    const std::optional<std::string> &to);
@@ -36,6 +45,7 @@ private:
     // Opened once for all the names of a folder; copies of the code page share them.
     std::shared_ptr<Converter> m_toCard;
     std::shared_ptr<Converter> m_toUtf8;
+    std::shared_ptr<const Capitals> m_capitals;
 };
 
 } // namespace card

@@ -7,19 +7,30 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace card {
 
 std::vector<std::string> readPlaylist(const std::string &fileName)
 {
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto cannotRead = [&fileName] { return core::Failure("Datei " + fileName + " kann nicht gelesen werden"); };
+    const auto noPlaylist = [&fileName] { return core::Failure("Datei " + fileName + " ist keine Playliste"); };
+
+    // Without waiting: a pipe under the playlist's name would wait for a program to write to it.
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
         if (errno == ENOENT)
             throw core::Failure("Datei " + fileName + " nicht gefunden");
-        throw core::Failure("Datei " + fileName + " kann nicht gelesen werden");
+        throw cannotRead();
     }
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw cannotRead();
+    if (static_cast<std::size_t>(status.st_size) > core::playlistMaxSize)
+        throw noPlaylist();
 
+    // Read to its end, but never further than a playlist can reach: the file may grow meanwhile.
     std::string bytes;
     char buffer[16384];
     for (;;) {
@@ -27,15 +38,17 @@ std::vector<std::string> readPlaylist(const std::string &fileName)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw core::Failure("Datei " + fileName + " kann nicht gelesen werden");
+            throw cannotRead();
         if (got == 0)
             break;
         bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > core::playlistMaxSize)
+            throw noPlaylist();
     }
 
     std::optional<std::vector<std::string>> names = core::playlistNames(bytes);
     if (!names)
-        throw core::Failure("Datei " + fileName + " ist keine Playliste");
+        throw noPlaylist();
     return std::move(*names);
 }
 

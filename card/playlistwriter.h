@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bytesink.h"
+#include "volume.h"
 
 #include <functional>
 #include <memory>
@@ -24,8 +25,11 @@ std::unique_ptr<ByteSink> fileSinkFor(int fd);
 // gets the new playlist written over the old one, in the old one's clusters plus whatever more
 // the card can give it. A read-only file is never replaced; a symbolic link stays one, and the
 // file it points to is replaced. Temporary files that an earlier save cut short left in the
-// folder are removed.
+// folder are removed. Given the volume the file's folder was on when the user chose it, nothing
+// is written when the folder is on another volume now: a card unmounted meanwhile may leave its
+// mount folder behind, on the computer's own disk.
 // Raises "Datei <fileName> kann nicht erstellt werden" or "Stream-Write-Fehler".
-void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor = fileSinkFor);
+void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor = fileSinkFor,
+                   std::optional<VolumeId> folderVolume = std::nullopt);
 
 } // namespace card

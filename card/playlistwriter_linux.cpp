@@ -24,11 +24,20 @@ enum class Outcome {
     WriteFailed,
     NoRoomToCreate,
     NoRoomToWrite,
+    // The folder takes no new entry from this user, though the file in it may be writable.
+    EntryRefused,
 };
 
 bool isLackOfSpace(int error)
 {
     return error == ENOSPC || error == EDQUOT;
+}
+
+Outcome creationFailure(int error)
+{
+    if (isLackOfSpace(error))
+        return Outcome::NoRoomToCreate;
+    return error == EACCES ? Outcome::EntryRefused : Outcome::CannotCreate;
 }
 
 Outcome writeFailure(int error)
@@ -185,7 +194,7 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
 
     TemporaryFile temporary(folder.get());
     if (const int error = temporary.create())
-        return isLackOfSpace(error) ? Outcome::NoRoomToCreate : Outcome::CannotCreate;
+        return creationFailure(error);
 
     // The replacement keeps the old file's permissions; where the file system cannot change
     // them (FAT gives every file the mount's), it keeps its own.
@@ -287,6 +296,12 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
     return Outcome::Written;
 }
 
+// Whether the file's folder is still on the volume it was chosen on, when that is known.
+bool folderStaysOn(const std::string &fileName, std::optional<VolumeId> folderVolume)
+{
+    return !folderVolume || volumeOf(splitPath(fileName).folder) == folderVolume;
+}
+
 } // namespace
 
 std::unique_ptr<ByteSink> fileSinkFor(int fd)
@@ -294,7 +309,8 @@ std::unique_ptr<ByteSink> fileSinkFor(int fd)
     return std::make_unique<FileSink>(fd);
 }
 
-void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor)
+void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor,
+                   std::optional<VolumeId> folderVolume)
 {
     const std::string content = core::playlistFile(rows);
     const std::string file = followLinks(fileName);
@@ -304,21 +320,27 @@ void writePlaylist(const std::string &fileName, const core::TrackList &rows, con
     // FAT's read-only attribute shows as a file nobody may write; like the card's own system,
     // the program does not replace such a file, even when it runs as root.
     const bool targetReadOnly = targetExists && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    // A folder, a pipe or a device under the playlist's name is no playlist to replace; opening a
+    // pipe would wait for a program at its other end.
+    const bool targetIsPlainFile = !targetExists || S_ISREG(target.st_mode);
 
     Outcome outcome = Outcome::CannotCreate;
-    if (!targetReadOnly && !(targetExists && S_ISDIR(target.st_mode)))
+    if (folderStaysOn(fileName, folderVolume) && !targetReadOnly && targetIsPlainFile)
         outcome = replaceSafely(file, content, targetExists ? &target : nullptr, sinkFor);
 
-    // Without room for a second copy, the old playlist's own place is used.
-    if (targetExists && (outcome == Outcome::NoRoomToCreate || outcome == Outcome::NoRoomToWrite))
+    // Without room for a second copy, or without leave to make one, the old playlist's own place
+    // is used.
+    if (targetExists
+        && (outcome == Outcome::NoRoomToCreate || outcome == Outcome::NoRoomToWrite
+            || outcome == Outcome::EntryRefused))
         outcome = rewriteInPlace(file, content, target.st_size, sinkFor);
-    if (outcome == Outcome::NoRoomToCreate)
-        outcome = Outcome::CannotCreate;
 
     switch (outcome) {
     case Outcome::Written:
         return;
     case Outcome::CannotCreate:
+    case Outcome::NoRoomToCreate:
+    case Outcome::EntryRefused:
         throw core::Failure("Datei " + fileName + " kann nicht erstellt werden");
     default:
         throw core::Failure("Stream-Write-Fehler");

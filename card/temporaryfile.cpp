@@ -1,11 +1,14 @@
 #include "temporaryfile.h"
 
-#include "asciicase.h"
 #include "foldernames.h"
+
+#include "core/asciicase.h"
+#include "core/playlistformat.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,46 @@ namespace {
 constexpr std::string_view namePrefix = "VTPL";
 constexpr std::string_view nameExtension = ".TMP";
 constexpr int nameDigits = 4;
+
+// Whether the name in the folder still stands for the open file: another program may have
+// removed or replaced it since it was opened.
+bool nameStandsFor(int folder, const std::string &name, int fd)
+{
+    struct stat named = {};
+    struct stat opened = {};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// What a file of this program holds at any moment of a save: nothing yet, or the playlist's
+// header and records. A user's own file that happens to bear such a name holds something else.
+bool holdsWhatASaveWrites(int fd)
+{
+    const std::string_view header(core::playlistHeader.data(), core::playlistHeader.size());
+    char start[core::playlistHeaderSize];
+    ssize_t got = 0;
+    do
+        got = ::pread(fd, start, sizeof start, 0);
+    while (got < 0 && errno == EINTR);
+    return got >= 0
+        && std::string_view(start, static_cast<std::size_t>(got)) == header.substr(0, static_cast<std::size_t>(got));
+}
+
+// Removes the file under the name if it is provably a leftover of a save of this program: a
+// plain file, not locked by a save still under way, holding nothing but what a save writes.
+void removeIfLeftover(int folder, const std::string &name)
+{
+    const FileDescriptor file(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status = {};
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    // The lock is held until the file is gone, so that no save can start to use it meanwhile.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    if (holdsWhatASaveWrites(file.get()) && nameStandsFor(folder, name, file.get()))
+        ::unlinkat(folder, name.c_str(), 0);
+}
 
 } // namespace
 
@@ -33,14 +76,22 @@ int TemporaryFile::create()
         std::string digits = std::to_string(random() % 10000);
         digits.insert(0, nameDigits - digits.size(), '0');
         std::string name = std::string(namePrefix) + digits + std::string(nameExtension);
-        const int fd = ::openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            m_file = FileDescriptor(fd);
-            m_name = std::move(name);
-            return 0;
+        FileDescriptor file(::openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.isOpen()) {
+            if (errno != EEXIST)
+                return errno;
+            continue;
         }
-        if (errno != EEXIST)
-            return errno;
+        // The lock tells another copy of the program, sweeping the folder for leftovers, that
+        // this file is in use. Until it is held, such a sweep may take the new, empty file for a
+        // leftover: when one holds it or has removed it, another name is tried. Where the file
+        // system has no locks, the save goes on without one.
+        const bool locked = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+        if (locked ? !nameStandsFor(m_folder, name, file.get()) : errno == EWOULDBLOCK)
+            continue;
+        m_file = std::move(file);
+        m_name = std::move(name);
+        return 0;
     }
     return EEXIST;
 }
@@ -61,19 +112,16 @@ bool isTemporaryName(std::string_view name)
         if (name[i] < '0' || name[i] > '9')
             return false;
     // Case aside: a mount may show short names in lower case.
-    return equalIgnoringCase(name.substr(0, namePrefix.size()), namePrefix)
-        && equalIgnoringCase(name.substr(digitsEnd), nameExtension);
+    return core::equalIgnoringCase(name.substr(0, namePrefix.size()), namePrefix)
+        && core::equalIgnoringCase(name.substr(digitsEnd), nameExtension);
 }
 
 void removeLeftoverTemporaryFiles(int folder)
 {
-    // Removed once the listing is done: removing while reading may skip entries. Only plain files
-    // bear the name by the program's doing.
+    // Removed once the listing is done: removing while reading may skip entries.
     for (const std::string &name : folderNames(folder)) {
-        struct stat status = {};
-        if (isTemporaryName(name) && ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(status.st_mode))
-            ::unlinkat(folder, name.c_str(), 0);
+        if (isTemporaryName(name))
+            removeIfLeftover(folder, name);
     }
 }
 

@@ -20,7 +20,8 @@ public:
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
-    // Zero, or the reason the file could not be created.
+    // Zero, or the reason the file could not be created. The file is locked while it is open, so
+    // that no other save takes it for a leftover.
     int create();
 
     FileDescriptor &file() { return m_file; }
@@ -40,7 +41,8 @@ private:
 bool isTemporaryName(std::string_view name);
 
 // Removes the temporary files that a save cut short (a crash, a power cut) left in the folder, and
-// nothing else.
+// nothing else: not a file of another program that bears such a name, nor the file of a save that
+// another copy of the program is making in the same folder at this moment.
 void removeLeftoverTemporaryFiles(int folder);
 
 } // namespace card

@@ -15,6 +15,11 @@ class TrackList;
 inline constexpr std::size_t playlistHeaderSize = 128;
 inline constexpr std::size_t playlistRecordSize = 16;
 
+// No card's root folder names more files than a FAT32 folder holds entries, so no playlist of a
+// card has more records.
+inline constexpr std::size_t playlistMaxRecords = 65536;
+inline constexpr std::size_t playlistMaxSize = playlistHeaderSize + playlistMaxRecords * playlistRecordSize;
+
 using PlaylistHeader = std::array<char, playlistHeaderSize>;
 using PlaylistRecord = std::array<char, playlistRecordSize>;
 

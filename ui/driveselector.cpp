@@ -36,6 +36,9 @@ QIcon iconFor(CardVolume::Kind kind, const QStyle *style)
 
 DriveSelector::DriveSelector(QWidget *parent) : QComboBox(parent)
 {
+    // Screen readers name the selector by its caption and leave out what it shows: its
+    // description tells the volume shown.
+    connect(this, &QComboBox::currentTextChanged, this, &QWidget::setAccessibleDescription);
     const QList<CardVolume> volumes = cardVolumes();
     listVolumes(volumes, QStorageInfo(QDir::currentPath()).rootPath());
     // Started from a fixed disk with one card in the computer: that card is the one meant.

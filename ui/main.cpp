@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -132,6 +133,8 @@ QFileDialog *TMainForm::saveDialog()
     // the same on every desktop; Qt's translations make it speak the desktop's language.
     SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
     SaveCardDialog->setSizeGripEnabled(true);
+    connect(SaveCardDialog, &QFileDialog::directoryEntered, this,
+            [this](const QString &folder) { m_dialogFolders.shown(folder); });
     return SaveCardDialog;
 }
 
@@ -173,11 +176,13 @@ void TMainForm::BtnReadClick()
 void TMainForm::BtnUpClick()
 {
     core::moveSelectedUp(m_rows);
+    CheckListBox->showSelectedRow();
 }
 
 void TMainForm::BtnDownClick()
 {
     core::moveSelectedDown(m_rows);
+    CheckListBox->showSelectedRow();
 }
 
 void TMainForm::BtnWriteClick()
@@ -186,12 +191,15 @@ void TMainForm::BtnWriteClick()
     QFileDialog *dialog = saveDialog();
     dialog->setDirectory(m_lastPlaylist.folderFor(DriveComboBox->cardRoot()));
     dialog->selectFile(m_lastPlaylist.fileName());
+    m_dialogFolders.clear();
+    m_dialogFolders.shown(dialog->directory().absolutePath());
     if (dialog->exec() != QDialog::Accepted)
         return;
 
     const QString fileName = dialog->selectedFiles().value(0);
     m_lastPlaylist.remember(fileName);
-    card::writePlaylist(QFile::encodeName(fileName).toStdString(), m_rows);
+    card::writePlaylist(QFile::encodeName(fileName).toStdString(), m_rows, card::fileSinkFor,
+                        m_dialogFolders.volumeWhenShown(QFileInfo(fileName).absolutePath()));
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "checklistrows.h"
+#include "dialogfoldervolumes.h"
 #include "playlistlocation.h"
 
 #include <QWidget>
@@ -73,4 +74,6 @@ private:
     CheckListRows m_rows;
     // What the save dialog offers: the default name at first, then the file last chosen.
     PlaylistLocation m_lastPlaylist;
+    // The volumes of the folders the save dialog showed while it was last open.
+    DialogFolderVolumes m_dialogFolders;
 };

@@ -20,6 +20,12 @@ void TrackListWidget::moveRow(int from, int to)
         model()->moveRow(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
 }
 
+void TrackListWidget::showSelectedRow()
+{
+    if (QListWidgetItem *row = selectedItems().value(0))
+        scrollToItem(row);
+}
+
 int TrackListWidget::dropTarget(int from, QPoint point) const
 {
     // The gap the row goes into: above a row hit in its upper half, below it in its lower half,
@@ -83,6 +89,14 @@ void TrackListWidget::keyPressEvent(QKeyEvent *event)
         // is the top row, marked by a focus frame but not selected.
         if (QListWidgetItem *row = selectedItems().value(0))
             row->setCheckState(row->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return;
+    }
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && selectedItems().isEmpty()
+        && currentIndex().isValid()) {
+        // As the list gets the focus, Qt puts the focus frame on the top row without selecting it
+        // (after a scan, no row is selected). That is no choice of the user's: the first Down
+        // selects the row it marks, rather than the one below it.
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
         return;
     }
     QListWidget::keyPressEvent(event);

@@ -7,14 +7,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+
+// What this process has read so far, as the kernel counts it.
+std::uint64_t bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string field; io >> field;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (field == "rchar:")
+            return value;
+    }
+    throw std::runtime_error("/proc/self/io has no count of bytes read");
+}
 
 class PlaylistReaderTest : public ::testing::Test
 {
@@ -72,11 +89,46 @@ TEST_F(PlaylistReaderTest, FilesThatGiveNoOrder)
     }
 }
 
-TEST_F(PlaylistReaderTest, AFileThatCannotBeReadFails)
+TEST_F(PlaylistReaderTest, WhatIsNoPlainFileFailsAtOnce)
 {
-    // A folder under the playlist's name opens, but does not read; root may read any file.
-    fs::create_directory(playlist);
-    EXPECT_EQ(readBack(), "Datei " + playlist + " kann nicht gelesen werden");
+    // Nothing here may wait or read on without end: a pipe that no program writes to, a device
+    // that never ends. A folder opens, but does not read; root may read any plain file.
+    const struct
+    {
+        const char *what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [this] { fs::create_directory(playlist); }},
+        {"a pipe", [this] { ASSERT_EQ(::mkfifo(playlist.c_str(), 0644), 0); }},
+        {"a link to an endless device", [this] { fs::create_symlink("/dev/zero", playlist); }},
+    };
+    for (const auto &file : cases) {
+        SCOPED_TRACE(file.what);
+        fs::remove(playlist);
+        file.make();
+        EXPECT_EQ(readBack(), "Datei " + playlist + " kann nicht gelesen werden");
+    }
+}
+
+TEST_F(PlaylistReaderTest, NoPlaylistIsLargerThanAFat32FolderCanName)
+{
+    // 65,536 records, as many as a FAT32 folder has entries, are the most a playlist holds.
+    constexpr std::size_t largest = 128 + 65536 * 16;
+    const std::string header = playlistBytes({});
+    const std::string record = std::string("A.MP3") + std::string(11, '\0');
+    std::string bytes = header;
+    while (bytes.size() < largest)
+        bytes += record;
+    std::ofstream(playlist, std::ios::binary) << bytes;
+    EXPECT_EQ(card::readPlaylist(playlist).size(), 65536u);
+
+    // One record more, and a gigabyte of zeros, which is not read at all.
+    std::ofstream(playlist, std::ios::binary | std::ios::app) << record;
+    EXPECT_EQ(readBack(), "Datei " + playlist + " ist keine Playliste");
+    fs::resize_file(playlist, std::uintmax_t{1} << 30);
+    const std::uint64_t readBefore = bytesReadSoFar();
+    EXPECT_EQ(readBack(), "Datei " + playlist + " ist keine Playliste");
+    EXPECT_LT(bytesReadSoFar() - readBefore, largest);
 }
 
 } // namespace

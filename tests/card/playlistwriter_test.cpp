@@ -1,4 +1,6 @@
+#include "card/filedescriptor.h"
 #include "card/playlistwriter.h"
+#include "card/temporaryfile.h"
 #include "core/failure.h"
 #include "memorytracklist.h"
 #include "playlistbytes.h"
@@ -8,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,26 +144,83 @@ TEST_F(PlaylistWriterTest, TheReplacementKeepsTheOldPermissions)
 
 TEST_F(PlaylistWriterTest, LeftoversOfACutShortSaveAreRemovedAndNothingElse)
 {
-    const std::vector<std::string> leftovers{"VTPL0042.TMP", "vtpl9999.tmp"};
-    const std::vector<std::string> others{"VTPL042.TMP", "VTPL00420.TMP", "VTPLAYER.TMP", "VTPL0042.MP3",
-                                          "XVTPL0042.TMP"};
-    for (const std::string &name : leftovers)
-        writeFile(folder / name, "left over");
-    for (const std::string &name : others)
-        writeFile(folder / name, "kept");
+    // What a save cut short leaves: an empty file, or the playlist's bytes or the first of them.
+    const std::string playlist = playlistBytes(trackNames(2));
+    const std::vector<std::pair<std::string, std::string>> leftovers{
+        {"VTPL0042.TMP", ""}, {"vtpl9999.tmp", playlist}, {"VTPL0007.TMP", playlist.substr(0, 60)}};
+    // Names that are not the program's, and files under its names that it did not write: a user's
+    // notes, a playlist under the name with something after it ends.
+    const std::vector<std::pair<std::string, std::string>> others{{"VTPL042.TMP", ""},
+                                                                  {"VTPL00420.TMP", ""},
+                                                                  {"VTPLAYER.TMP", ""},
+                                                                  {"VTPL0042.MP3", ""},
+                                                                  {"XVTPL0042.TMP", ""},
+                                                                  {"vtpl0001.tmp", "my notes"},
+                                                                  {"VTPL0002.TMP", "\n" + playlist},
+                                                                  {"VTPL0003.TMP", "MP3LIST V1.1 "}};
+    for (const auto &[name, content] : leftovers)
+        writeFile(folder / name, content);
+    for (const auto &[name, content] : others)
+        writeFile(folder / name, content);
+    // A name of the program's that is a link: what it points to is not the program's either.
+    writeFile(folder / "notes.txt", "");
+    fs::create_symlink("notes.txt", folder / "VTPL0004.TMP");
 
     card::writePlaylist(target.string(), tickedRows(1));
 
-    std::vector<std::string> expected = others;
-    expected.push_back("PLAYLIST.DAT");
+    std::vector<std::string> expected{"PLAYLIST.DAT", "VTPL0004.TMP", "notes.txt"};
+    for (const auto &[name, content] : others) {
+        expected.push_back(name);
+        EXPECT_EQ(readFile(folder / name), content) << name;
+    }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folderNames(), expected);
+}
+
+TEST_F(PlaylistWriterTest, AFileThatASaveUnderWayIsWritingIsNoLeftover)
+{
+    // Another copy of the program, saving into the same folder at this moment: its temporary
+    // file is still empty.
+    const card::FileDescriptor otherFolder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    card::TemporaryFile otherSave(otherFolder.get());
+    ASSERT_EQ(otherSave.create(), 0);
+
+    card::writePlaylist(target.string(), tickedRows(1));
+
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"PLAYLIST.DAT", otherSave.name()}));
+    EXPECT_EQ(readFile(target), playlistBytes(trackNames(1)));
+}
+
+TEST_F(PlaylistWriterTest, TwoProgramsSavingIntoOneFolderAtOnceBothSucceed)
+{
+    // Each process saves its own playlist again and again; its status is the number of failures.
+    const auto saveRepeatedly = [this](const std::string &name) {
+        const pid_t child = ::fork();
+        if (child != 0)
+            return child;
+        int failures = 0;
+        for (int round = 0; round < 100; ++round)
+            failures +=
+                failureOf([&] { card::writePlaylist((folder / name).string(), tickedRows(3)); }).empty() ? 0 : 1;
+        ::_exit(std::min(failures, 100));
+    };
+    const pid_t first = saveRepeatedly("PLAYLIST.DAT");
+    const pid_t second = saveRepeatedly("LISTE.DAT");
+
+    for (const pid_t child : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed";
+    }
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"LISTE.DAT", "PLAYLIST.DAT"}));
 }
 
 TEST_F(PlaylistWriterTest, ASymbolicLinkStaysOneAndWhatItPointsToIsReplaced)
 {
     fs::create_directory(folder / "lists");
     writeFile(folder / "lists" / "real.dat", "old");
+    writeFile(folder / "lists" / "VTPL0004.TMP", "my notes");
     fs::create_symlink("lists/real.dat", target);
 
     card::writePlaylist(target.string(), tickedRows(2));
@@ -166,6 +229,7 @@ TEST_F(PlaylistWriterTest, ASymbolicLinkStaysOneAndWhatItPointsToIsReplaced)
     EXPECT_EQ(fs::read_symlink(target), "lists/real.dat");
     EXPECT_EQ(readFile(folder / "lists" / "real.dat"), playlistBytes(trackNames(2)));
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"PLAYLIST.DAT", "lists"}));
+    EXPECT_EQ(readFile(folder / "lists" / "VTPL0004.TMP"), "my notes");
 }
 
 TEST_F(PlaylistWriterTest, WhatCannotBeCreatedIsReportedAndLeftAlone)
@@ -174,14 +238,18 @@ TEST_F(PlaylistWriterTest, WhatCannotBeCreatedIsReportedAndLeftAlone)
     writeFile(target, old);
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::create_directory(folder / "SUB.DAT");
+    // A pipe would wait for a program at its other end.
+    ASSERT_EQ(::mkfifo((folder / "PIPE.DAT").c_str(), 0644), 0);
 
-    for (const fs::path &fileName : {target, folder / "gone" / "PLAYLIST.DAT", folder / "SUB.DAT"}) {
+    for (const fs::path &fileName :
+         {target, folder / "gone" / "PLAYLIST.DAT", folder / "SUB.DAT", folder / "PIPE.DAT"}) {
         SCOPED_TRACE(fileName);
         EXPECT_EQ(failureOf([&] { card::writePlaylist(fileName.string(), tickedRows(2)); }),
                   "Datei " + fileName.string() + " kann nicht erstellt werden");
     }
     EXPECT_EQ(readFile(target), old);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"PLAYLIST.DAT", "SUB.DAT"}));
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"PIPE.DAT", "PLAYLIST.DAT", "SUB.DAT"}));
+    EXPECT_TRUE(fs::is_fifo(folder / "PIPE.DAT"));
 }
 
 TEST_F(PlaylistWriterTest, AWriteThatFailsPartWayKeepsTheOldPlaylist)
@@ -224,6 +292,45 @@ TEST_F(PlaylistWriterTest, WithoutRoomForASecondCopyTheOldPlaceIsUsed)
         EXPECT_EQ(readFile(target), playlistBytes(trackNames(tracks)));
         EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
     }
+}
+
+TEST_F(PlaylistWriterTest, AWritableFileInAFolderThatTakesNoNewEntryIsRewrittenInPlace)
+{
+    // A user who may write the old playlist, but not add a file to its folder.
+    constexpr uid_t user = 65534;
+    writeFile(target, std::string(2000, 'x'));
+    ASSERT_EQ(::chown(target.c_str(), user, user), 0);
+    fs::permissions(folder,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                        | fs::perms::others_exec);
+
+    EXPECT_EXIT(
+        {
+            if (::setgid(user) != 0 || ::setuid(user) != 0)
+                ::_exit(2);
+            const std::string failure = failureOf([&] { card::writePlaylist(target.string(), tickedRows(3)); });
+            std::fputs(failure.c_str(), stderr);
+            ::_exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EQ(readFile(target), playlistBytes(trackNames(3)));
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
+}
+
+TEST_F(PlaylistWriterTest, AFolderOnAnotherVolumeThanWhenChosenGetsNothing)
+{
+    // The card's mount folder, the card unmounted since: the folder is on the computer's disk now.
+    TmpfsVolume card(scratch.path());
+    ASSERT_TRUE(card.isMounted()) << card.error();
+    const std::optional<card::VolumeId> chosenOn = card::volumeOf(card.path().string());
+    const fs::path playlist = card.path() / "PLAYLIST.DAT";
+    card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, chosenOn);
+    EXPECT_EQ(readFile(playlist), playlistBytes(trackNames(1)));
+
+    card.unmount();
+    EXPECT_EQ(failureOf([&] { card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, chosenOn); }),
+              "Datei " + playlist.string() + " kann nicht erstellt werden");
+    EXPECT_TRUE(fs::is_empty(card.path()));
 }
 
 // A real file system that runs full: a tiny tmpfs. Mounting it needs root, as CI has.

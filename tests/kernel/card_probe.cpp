@@ -2,13 +2,16 @@
 // tests and benchmarks that drive the card code under the kernel's own vfat driver.
 //
 //   card_probe scan ROOT          one line a row: the name's bytes in hex, then "ticked" or "unticked"
+//   card_probe order ROOT         the scan, then the order of ROOT's PLAYLIST.DAT taken; lines as for scan
 //   card_probe write FILE NAME... writes the names, all ticked; prints "written" or the failure text
 //   card_probe write FILE -       the same with the names read from standard input, one a line
 
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
+#include "card/playlistreader.h"
 #include "card/playlistwriter.h"
 #include "core/failure.h"
+#include "core/trackorder.h"
 #include "hex.h"
 #include "memorytracklist.h"
 
@@ -19,12 +22,25 @@
 
 namespace {
 
+void print(const MemoryTrackList &rows)
+{
+    for (const MemoryTrackList::Row &row : rows.rows)
+        std::printf("%s %s\n", hex(row.name).c_str(), row.checked ? "ticked" : "unticked");
+}
+
 void scan(const char *root)
 {
     MemoryTrackList rows;
     card::scanCard(*card::openCardFolder(root), rows);
-    for (const MemoryTrackList::Row &row : rows.rows)
-        std::printf("%s %s\n", hex(row.name).c_str(), row.checked ? "ticked" : "unticked");
+    print(rows);
+}
+
+void takeOrder(const std::string &root)
+{
+    MemoryTrackList rows;
+    card::scanCard(*card::openCardFolder(root), rows);
+    core::takePlaylistOrder(rows, card::readPlaylist(root + "PLAYLIST.DAT"));
+    print(rows);
 }
 
 void write(const char *fileName, char **names, int count)
@@ -51,10 +67,13 @@ int main(int argc, char **argv)
     try {
         if (command == "scan" && argc == 3)
             scan(argv[2]);
+        else if (command == "order" && argc == 3)
+            takeOrder(argv[2]);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
-            std::fputs("usage: card_probe scan ROOT | card_probe write FILE NAME... | card_probe write FILE -\n",
+            std::fputs("usage: card_probe scan ROOT | card_probe order ROOT | card_probe write FILE NAME... | "
+                       "card_probe write FILE -\n",
                        stderr);
             return 2;
         }

@@ -5,6 +5,7 @@
 #include "guestprograms.h"
 #include "hex.h"
 #include "kerneltest.h"
+#include "playlistbytes.h"
 #include "rootdirectory.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,18 @@ const ScanCase scanCases[] = {
      .mountOptions = "codepage=437,iocharset=iso8859-1",
      .files = {{.name = "€ hidden.mp3", .attributes = "+h"}, {"€ shown.mp3"}},
      .rows = {"€ shown.mp3"}},
+    // A writer other than the kernel (mtools, as Windows does) stores these short names in capitals
+    // with the marks for a name and an extension in small letters, and no long name: the rows hold
+    // the stored bytes, with the ASCII letters alone lowered as the marks say.
+    {.id = "CapitalsBeyondAsciiKeptUnderLowerCaseMarksInCp850",
+     .fatBits = 16,
+     .files = {{"é.mp3"}, {"café.mp3"}, {"ärger.MP3"}, {"naïve.mp3"}, {"õla.mp3"}, {"readme.mp3"}},
+     .rows = {"\x90.mp3", "caf\x90.mp3", "\x8erger.MP3", "na\xd8ve.mp3", "\xe5la.mp3", "readme.mp3"}},
+    {.id = "CapitalsBeyondAsciiKeptUnderLowerCaseMarksInCp437ThroughLatin1",
+     .fatBits = 32,
+     .mountOptions = "codepage=437,iocharset=iso8859-1",
+     .files = {{"é.mp3"}, {"café.mp3"}, {"ärger.MP3"}, {"readme.mp3"}},
+     .rows = {"\x90.mp3", "caf\x90.mp3", "\x8erger.MP3", "readme.mp3"}},
     {.id = "NothingToList", .fatBits = 16, .files = {{"README.TXT"}, {"SONG.MP4"}}, .rows = {}},
 };
 
@@ -133,6 +146,26 @@ TEST_P(KernelScan, ListsTheRowsTheDirectoryHolds)
     EXPECT_EQ(probe.output, expected);
     const CommandResult fsck = image.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+TEST_F(KernelTest, TakingTheOrderFindsNamesWrittenUnderAnotherShortNameRule)
+{
+    FatImage &image = makeCard(16);
+    for (const char *name : {"ALPHA.MP3", "another song.mp3", "zulu.mp3"})
+        image.addFile(name);
+    // The playlist as a save wrote it while the card was mounted with shortname=lower: there
+    // the alias of "another song.mp3" shows in small letters, unlike under the default rule.
+    image.addFile("PLAYLIST.DAT", playlistBytes({"anothe~1.mp3", "zulu.mp3"}));
+    const std::vector<RootEntry> directory = readRootDirectory(image.path());
+    const auto row = [&directory](const char *name, const char *mark) {
+        return hex(createdEntry(directory, name).displayedShortName()) + " " + mark + "\n";
+    };
+
+    const CommandResult probe = run({cardProbe(), "order", cardRoot().string() + "/"});
+
+    EXPECT_EQ(probe.status, 0);
+    EXPECT_EQ(probe.output,
+              row("another song.mp3", "ticked") + row("zulu.mp3", "ticked") + row("ALPHA.MP3", "unticked"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, KernelScan, ::testing::ValuesIn(scanCases),

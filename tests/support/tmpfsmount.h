@@ -43,9 +43,10 @@ inline QString useOwnMountTable()
     return {};
 }
 
-// main() of a window test that mounts and unmounts volumes: a mount table of its own, then the test.
+// main() of a window test that mounts and unmounts volumes: the test runs with a mount table of
+// its own, and fails at once without one.
 template<typename Test>
-int runInOwnMountTable(int argc, char *argv[])
+int runWithOwnMountTable(int argc, char *argv[])
 {
     const QString ownTable = useOwnMountTable();
     if (!ownTable.isEmpty()) {

@@ -227,7 +227,7 @@ void CardEjectorTest::withoutTheService()
 int main(int argc, char *argv[])
 {
     // The stand-in unmounts in the test's own mount table, which no other program sees.
-    return runInOwnMountTable<CardEjectorTest>(argc, argv);
+    return runWithOwnMountTable<CardEjectorTest>(argc, argv);
 }
 
 #include "cardejector_test.moc"

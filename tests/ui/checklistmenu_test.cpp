@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -276,18 +278,24 @@ void CheckListMenuTest::aPlaylistThatNamesFilesNoLongerThere()
 void CheckListMenuTest::playlistsThatGiveNoOrder_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("special");
     QTest::addColumn<QString>("failure");
 
     const QByteArray good = playlistOf({u"C.MP3"_s, u"A.MP3"_s});
-    QTest::newRow("missing") << QByteArray() << u"Datei %1 nicht gefunden."_s;
-    QTest::newRow("empty") << QByteArray("") << u"Datei %1 ist keine Playliste."_s;
-    QTest::newRow("truncated") << good.left(good.size() - 3) << u"Datei %1 ist keine Playliste."_s;
-    QTest::newRow("no playlist") << QByteArray("#EXTM3U\nA.MP3\n") << u"Datei %1 ist keine Playliste."_s;
+    QTest::newRow("missing") << QByteArray() << QString() << u"Datei %1 nicht gefunden."_s;
+    QTest::newRow("empty") << QByteArray("") << QString() << u"Datei %1 ist keine Playliste."_s;
+    QTest::newRow("truncated") << good.left(good.size() - 3) << QString() << u"Datei %1 ist keine Playliste."_s;
+    QTest::newRow("no playlist") << QByteArray("#EXTM3U\nA.MP3\n") << QString() << u"Datei %1 ist keine Playliste."_s;
+    // None of these may keep the window waiting or fill the memory.
+    QTest::newRow("a gigabyte") << QByteArray() << u"huge"_s << u"Datei %1 ist keine Playliste."_s;
+    QTest::newRow("a pipe") << QByteArray() << u"pipe"_s << u"Datei %1 kann nicht gelesen werden."_s;
+    QTest::newRow("an endless device") << QByteArray() << u"device"_s << u"Datei %1 kann nicht gelesen werden."_s;
 }
 
 void CheckListMenuTest::playlistsThatGiveNoOrder()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, special);
     QFETCH(QString, failure);
 
     scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
@@ -297,6 +305,14 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     const QString playlist = m_card->rootPath() + u"/PLAYLIST.DAT"_s;
     if (!content.isNull())
         createFile(playlist, content);
+    if (special == u"huge") {
+        createFile(playlist, playlistOf({}));
+        QVERIFY(QFile::resize(playlist, qint64{1} << 30));
+    } else if (special == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(playlist).constData(), 0644), 0);
+    } else if (special == u"device") {
+        QVERIFY(QFile::link(u"/dev/zero"_s, playlist));
+    }
 
     QString shown;
     whenModalDialogOpens([&shown](QWidget *box) {

@@ -143,7 +143,7 @@ void DriveSelectorTest::aPickedVolumeStaysWhileItIsMounted()
 
 int main(int argc, char *argv[])
 {
-    return runInOwnMountTable<DriveSelectorTest>(argc, argv);
+    return runWithOwnMountTable<DriveSelectorTest>(argc, argv);
 }
 
 #include "driveselector_test.moc"

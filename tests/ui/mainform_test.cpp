@@ -18,12 +18,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,7 @@ private slots:
 
     void scanListsTheShownVolume();
     void moveButtonsFollowTheSelection();
+    void moveButtonsKeepTheMovedRowInView();
     void spaceAndClickTickAndUntick();
 
     void writeUnderTheDefaultNameThenTheLastPath();
@@ -73,7 +76,9 @@ private slots:
     void dialogKeepsTheLastFolderOnTheSameCardAlone();
     void dialogLeavesACardUnmountedSince();
     void dialogWithoutAVolumeOpensInTheCurrentFolder();
+    void aFailedWriteShowsTheErrorBox_data();
     void aFailedWriteShowsTheErrorBox();
+    void aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist();
 
     void selectorFollowsMountsAndUnmounts();
 
@@ -319,6 +324,29 @@ void MainFormTest::moveButtonsFollowTheSelection()
     QCOMPARE(rows(), (QStringList{expected[1], expected[0], expected[2]}));
 }
 
+void MainFormTest::moveButtonsKeepTheMovedRowInView()
+{
+    CheckListRows rows(list());
+    for (int row = 0; row < 30; ++row)
+        rows.append("TRACK" + std::to_string(row) + ".MP3", {});
+    list()->setCurrentRow(10);
+    const auto inView = [this] {
+        return list()->viewport()->rect().contains(list()->visualItemRect(list()->currentItem()));
+    };
+
+    for (int press = 0; press < 19; ++press) {
+        click("BtnDown");
+        QVERIFY2(inView(), qPrintable(list()->currentItem()->text()));
+    }
+    QCOMPARE(list()->currentRow(), 29);
+    for (int press = 0; press < 29; ++press) {
+        click("BtnUp");
+        QVERIFY2(inView(), qPrintable(list()->currentItem()->text()));
+    }
+    QCOMPARE(list()->currentItem()->text(), u"TRACK10.MP3"_s);
+    QCOMPARE(list()->currentRow(), 0);
+}
+
 void MainFormTest::spaceAndClickTickAndUntick()
 {
     TmpfsMount card;
@@ -342,9 +370,12 @@ void MainFormTest::spaceAndClickTickAndUntick()
     QCOMPARE(rows(), scanned);
     QCOMPARE(list()->selectedItems().size(), 0);
 
-    // Down selects the second row; Space then ticks and unticks that row alone.
+    // The first Down selects the top row, the next one the row below; Space then ticks and
+    // unticks the selected row alone.
     QTest::keyClick(list(), Qt::Key_Down);
-    QCOMPARE(list()->selectedItems().value(0), list()->item(1));
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(0)});
+    QTest::keyClick(list(), Qt::Key_Down);
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(1)});
     QListWidgetItem *row = list()->item(1);
     QTest::keyClick(list(), Qt::Key_Space);
     QCOMPARE(row->checkState(), Qt::Unchecked);
@@ -504,14 +535,27 @@ void MainFormTest::dialogWithoutAVolumeOpensInTheCurrentFolder()
     QCOMPARE(seen.name, u"PLAYLIST.DAT"_s);
 }
 
+void MainFormTest::aFailedWriteShowsTheErrorBox_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a read-only playlist") << false;
+    // Opening a pipe would keep the window waiting for a program at its other end.
+    QTest::newRow("a pipe") << true;
+}
+
 void MainFormTest::aFailedWriteShowsTheErrorBox()
 {
+    QFETCH(bool, pipe);
     TmpfsMount card;
     QVERIFY2(card.isMounted(), qPrintable(card.error()));
     createFile(card.rootPath() + u"/A.MP3"_s);
     const QString playlist = card.rootPath() + u"/PLAYLIST.DAT"_s;
-    createFile(playlist, "read-only");
-    QVERIFY(QFile::setPermissions(playlist, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(playlist).constData(), 0644), 0);
+    } else {
+        createFile(playlist, "read-only");
+        QVERIFY(QFile::setPermissions(playlist, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     QVERIFY(showVolume(card.rootPath()));
     click("BtnRead");
     const QStringList before = rows();
@@ -526,9 +570,40 @@ void MainFormTest::aFailedWriteShowsTheErrorBox()
     click("BtnWrite");
 
     QCOMPARE(boxText, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
-    QCOMPARE(contentOf(playlist), QByteArray("read-only"));
+    if (pipe)
+        QVERIFY(QFileInfo(playlist).isFile() == false && QFileInfo::exists(playlist));
+    else
+        QCOMPARE(contentOf(playlist), QByteArray("read-only"));
     QCOMPARE(rows(), before);
     QVERIFY(m_form->isVisible());
+}
+
+void MainFormTest::aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist()
+{
+    // Mounted on a folder that stays when the card is unmounted, as a static mount is.
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    createFile(card.rootPath() + u"/A.MP3"_s);
+    QVERIFY(showVolume(card.rootPath()));
+    click("BtnRead");
+
+    bool unmounted = false;
+    QString boxText;
+    whenModalDialogsOpen({[&](QWidget *dialog) {
+                              card.unmount();
+                              unmounted = QStorageInfo(card.rootPath()).rootPath() != card.rootPath();
+                              accept(static_cast<QFileDialog *>(dialog));
+                          },
+                          [&](QWidget *error) {
+                              if (auto *box = qobject_cast<QMessageBox *>(error))
+                                  boxText = box->text();
+                              error->close();
+                          }});
+    click("BtnWrite");
+
+    QVERIFY(unmounted);
+    QCOMPARE(boxText, u"Datei "_s + card.rootPath() + u"/PLAYLIST.DAT kann nicht erstellt werden."_s);
+    QCOMPARE(QDir(card.rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 void MainFormTest::selectorFollowsMountsAndUnmounts()
@@ -567,6 +642,13 @@ void MainFormTest::screenReadersGetNamesAndNoHintShows()
     QCOMPARE(labels.first().first, caption);
     selector()->setCurrentIndex(-1);
     QCOMPARE(drives->text(QAccessible::Name), u"Pfad zur CF-Card"_s);
+    QCOMPARE(drives->text(QAccessible::Description), QString());
+    // Screen readers speak the caption alone for a combo box: the volume shown is its description.
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    QVERIFY(showVolume(card.rootPath()));
+    QCOMPARE(drives->text(QAccessible::Description), selector()->currentText());
+    QVERIFY(selector()->currentText().startsWith(card.rootPath()));
 
     QCOMPARE(accessible("BtnUp")->text(QAccessible::Name), u"Nach oben"_s);
     QCOMPARE(accessible("BtnDown")->text(QAccessible::Name), u"Nach unten"_s);
@@ -587,5 +669,9 @@ void MainFormTest::screenReadersGetNamesAndNoHintShows()
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
 }
 
-QTEST_MAIN(MainFormTest)
+int main(int argc, char *argv[])
+{
+    return runWithOwnMountTable<MainFormTest>(argc, argv);
+}
+
 #include "mainform_test.moc"

@@ -1,0 +1,15 @@
+#include "dialogfoldervolumes.h"
+
+#include <QDir>
+#include <QFile>
+
+void DialogFolderVolumes::shown(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    m_volumes.insert(path, card::volumeOf(QFile::encodeName(path).toStdString()));
+}
+
+std::optional<card::VolumeId> DialogFolderVolumes::volumeWhenShown(const QString &folder) const
+{
+    return m_volumes.value(QDir::cleanPath(folder));
+}
