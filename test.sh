@@ -12,11 +12,12 @@ source scripts/setup.sh
 
 # The card tests boot user-mode Linux with its FAT driver (and the device mapper, set up with
 # dmsetup, for the power-cut tests) and check the images with mtools and fsck.fat; the window
-# tests run offscreen. The package test builds the Debian package
-# (dpkg-shlibdeps computes its dependencies) and checks its desktop entry and the whole package.
+# tests run offscreen, and compare the drive selector's pictures with a real icon theme's files.
+# The package test builds the Debian package (dpkg-shlibdeps computes its dependencies) and checks
+# its desktop entry and the whole package.
 install_missing "${build_packages[@]}" clang-format \
     user-mode-linux busybox-static dmsetup mtools dosfstools \
-    dpkg-dev desktop-file-utils lintian
+    dpkg-dev desktop-file-utils lintian adwaita-icon-theme
 
 # The style that .clang-format describes, kept by the tool rather than by hand.
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
