@@ -41,9 +41,9 @@ bool desktopHasIconTheme()
     return !theme.isEmpty() && theme != "hicolor"_L1;
 }
 
-// The style's own picture without the style's look in the icon theme; the style itself where Qt
-// keeps its pictures elsewhere.
-QIcon builtInPicture(const Pictures &pictures, const QStyle &style)
+// The style's own picture, without the style's look in the icon theme; none where Qt keeps its
+// pictures elsewhere.
+QIcon builtInPicture(const Pictures &pictures)
 {
     QIcon icon;
     for (const int size : pictures.builtInSizes) {
@@ -52,7 +52,7 @@ QIcon builtInPicture(const Pictures &pictures, const QStyle &style)
         if (QFile::exists(file))
             icon.addFile(file, QSize(size, size));
     }
-    return icon.isNull() ? style.standardIcon(pictures.standard) : icon;
+    return icon;
 }
 
 } // namespace
@@ -63,9 +63,10 @@ QIcon DriveIcons::icon(CardVolume::Kind kind, const QStyle &style)
     if (found != m_found.constEnd())
         return *found;
     const Pictures pictures = picturesOf(kind);
-    const QIcon icon = desktopHasIconTheme()
-        ? QIcon::fromTheme(pictures.themeName, style.standardIcon(pictures.standard))
-        : builtInPicture(pictures, style);
+    QIcon icon = desktopHasIconTheme() ? QIcon::fromTheme(pictures.themeName) : builtInPicture(pictures);
+    // The style's picture is asked for only where the theme has none: the style, too, looks in the theme.
+    if (icon.isNull())
+        icon = style.standardIcon(pictures.standard);
     m_found.insert(kind, icon);
     return icon;
 }
