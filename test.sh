@@ -12,16 +12,17 @@ source scripts/setup.sh
 
 # The card tests boot user-mode Linux with its FAT driver (and the device mapper, set up with
 # dmsetup, for the power-cut tests) and check the images with mtools and fsck.fat; the window
-# tests run offscreen, the eject test against a stand-in for the disk service (python3-dbusmock)
-# on a bus of its own (dbus). The package test builds the Debian package (dpkg-shlibdeps computes
-# its dependencies) and checks its desktop entry, its AppStream description (appstream, and
-# xmllint from libxml2-utils), the program's hardening (hardening-check from devscripts) and the
-# whole package. The Wayland test starts the window under a headless weston with XWayland and
-# reads its X window with x11-utils.
+# tests run offscreen, compare the drive selector's pictures with a real icon theme's files, and
+# run the eject test against a stand-in for the disk service (python3-dbusmock) on a bus of its
+# own (dbus). The package test builds the Debian package (dpkg-shlibdeps computes its
+# dependencies) and checks its desktop entry, its AppStream description (appstream, and xmllint
+# from libxml2-utils), the program's hardening (hardening-check from devscripts) and the whole
+# package. The Wayland test starts the window under a headless weston with XWayland and reads its
+# X window with x11-utils.
 install_missing "${build_packages[@]}" clang-format \
     user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock \
     dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian \
-    weston xwayland x11-utils
+    weston xwayland x11-utils adwaita-icon-theme
 
 # The style that .clang-format describes, kept by the tool rather than by hand.
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

@@ -27,6 +27,14 @@ long long monotonicNanoseconds()
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
+// Prints the moment; a function of its own, where an instruction count can stop (callgrind's
+// --dump-before).
+[[gnu::noinline]] void firstPaintDone()
+{
+    std::printf("%lld\n", monotonicNanoseconds());
+    std::fflush(stdout);
+}
+
 // Reports the moment the window's first paint is done, then quits.
 class FirstPaint : public QObject
 {
@@ -36,8 +44,7 @@ public:
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             QTimer::singleShot(0, [] {
-                std::printf("%lld\n", monotonicNanoseconds());
-                std::fflush(stdout);
+                firstPaintDone();
                 QCoreApplication::quit();
             });
         }
@@ -109,7 +116,7 @@ int main(int argc, char *argv[])
     const double bareTime = median(bareTimes), programTime = median(programTimes);
     const double bareRss = median(bareMemory), programRss = median(programMemory);
     std::printf(
-        "start to first paint (median of %d): bare window %.1f ms, vt-playlist %.1f ms, ratio %.2f (goal <= 1.30)\n",
+        "start to first paint (median of %d): bare window %.1f ms, vt-playlist %.1f ms, ratio %.2f (goal <= 1.15)\n",
         runs, bareTime, programTime, programTime / bareTime);
     std::printf(
         "peak resident memory (median of %d):  bare window %.1f MiB, vt-playlist %.1f MiB, ratio %.2f (goal <= 1.30)\n",

@@ -14,8 +14,22 @@ struct CardVolume
     Kind kind = Kind::Fixed;
 };
 
+// One line of the system's mount table.
+struct Mount
+{
+    QString rootPath; // the mount point
+    QByteArray fileSystemType;
+    QByteArray device; // the mount's source, for example /dev/sdb1
+};
+
+// The mounts of a table in the format of /proc/self/mountinfo, in the table's order.
+QList<Mount> parseMountTable(const QByteArray &mountInfo);
+
+// The mount point of the volume that holds the folder: the deepest one at or above it.
+QString mountPointOf(const QString &folder, const QList<Mount> &mounts);
+
 // False for the system's own mounts and package images, which never hold a card.
 bool mayHoldCard(const QString &rootPath, const QByteArray &fileSystemType);
 
-// The mounted, ready volumes that may hold a card, sorted by mount point.
-QList<CardVolume> cardVolumes();
+// The mounted, ready volumes of the table that may hold a card, sorted by mount point.
+QList<CardVolume> cardVolumes(const QList<Mount> &mounts);

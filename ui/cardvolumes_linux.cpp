@@ -1,18 +1,23 @@
 #include "cardvolumes.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
+#include <QHash>
 
 #include <algorithm>
+
+#include <sys/statvfs.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isAtOrBelow(const QString &path, QLatin1StringView folder)
+bool isAtOrBelow(QStringView path, QStringView folder)
 {
-    return path == folder || path.startsWith(folder + u'/');
+    if (folder == u"/")
+        return path.startsWith(u'/');
+    return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == u'/');
 }
 
 // The kernel marks removable block devices in sysfs; a partition inherits it from its disk.
@@ -30,44 +35,120 @@ bool isRemovableDevice(const QByteArray &device)
     return false;
 }
 
-CardVolume::Kind kindOf(const QStorageInfo &volume)
+CardVolume::Kind kindOf(const Mount &mount)
 {
     static const QByteArrayList network = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ncpfs", "fuse.sshfs"};
-    const QByteArray type = volume.fileSystemType();
+    const QByteArray &type = mount.fileSystemType;
     if (network.contains(type))
         return CardVolume::Kind::Network;
     if (type == "iso9660" || type == "udf")
         return CardVolume::Kind::Optical;
     // What the desktop mounts under /media is removable media, whatever its file system.
-    const QString root = volume.rootPath();
-    if (isAtOrBelow(root, "/media"_L1) || isAtOrBelow(root, "/run/media"_L1) || isRemovableDevice(volume.device()))
+    const QString &root = mount.rootPath;
+    if (isAtOrBelow(root, u"/media") || isAtOrBelow(root, u"/run/media") || isRemovableDevice(mount.device))
         return CardVolume::Kind::Removable;
     if (type == "tmpfs" || type == "ramfs")
         return CardVolume::Kind::Ram;
     return CardVolume::Kind::Fixed;
 }
 
+// Pseudo file systems have no blocks; a mount whose server is gone cannot be asked.
+bool isReady(const QString &rootPath)
+{
+    struct statvfs volume
+    {
+    };
+    return ::statvfs(QFile::encodeName(rootPath).constData(), &volume) == 0 && volume.f_blocks > 0;
+}
+
+// Undoes the escapes that the mount table (\ooo, octal) and udev (\xNN, hexadecimal) write for the
+// bytes of a name that their formats cannot hold, such as a space.
+QByteArray unescaped(const QByteArray &text, QByteArrayView prefix, int digits, int base)
+{
+    QByteArray name;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        bool isEscape = false;
+        const int byte =
+            QByteArrayView(text).sliced(at).startsWith(prefix) && at + prefix.size() + digits <= text.size()
+            ? text.mid(at + prefix.size(), digits).toInt(&isEscape, base)
+            : 0;
+        name.append(isEscape ? char(byte) : text[at]);
+        at += isEscape ? prefix.size() + digits - 1 : 0;
+    }
+    return name;
+}
+
+QByteArray unescapedMountField(const QByteArray &field)
+{
+    return unescaped(field, "\\", 3, 8);
+}
+
+// udev names each labelled volume's device in /dev/disk/by-label. Keyed by the device's canonical path.
+QHash<QString, QString> labelsByDevice()
+{
+    QHash<QString, QString> labels;
+    QDirIterator links(u"/dev/disk/by-label"_s, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    while (links.hasNext()) {
+        const QFileInfo link = links.nextFileInfo();
+        const QByteArray label = unescaped(QFile::encodeName(link.fileName()), "\\x", 2, 16);
+        labels.insert(link.canonicalFilePath(), QString::fromUtf8(label));
+    }
+    return labels;
+}
+
 } // namespace
+
+QList<Mount> parseMountTable(const QByteArray &mountInfo)
+{
+    QList<Mount> mounts;
+    for (const QByteArray &line : mountInfo.split('\n')) {
+        // id, parent, device number, root, mount point, options, optional fields, "-", type, source, ...
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf("-", 6);
+        if (fields.size() < 5 || separator < 0 || separator + 2 >= fields.size())
+            continue;
+        mounts.append({QFile::decodeName(unescapedMountField(fields[4])), fields[separator + 1],
+                       unescapedMountField(fields[separator + 2])});
+    }
+    return mounts;
+}
+
+QString mountPointOf(const QString &folder, const QList<Mount> &mounts)
+{
+    QString deepest;
+    for (const Mount &mount : mounts) {
+        if (isAtOrBelow(folder, mount.rootPath) && mount.rootPath.size() >= deepest.size())
+            deepest = mount.rootPath;
+    }
+    return deepest;
+}
 
 bool mayHoldCard(const QString &rootPath, const QByteArray &fileSystemType)
 {
     if (fileSystemType == "squashfs")
         return false;
-    if (isAtOrBelow(rootPath, "/run/media"_L1))
+    if (isAtOrBelow(rootPath, u"/run/media"))
         return true;
-    for (QLatin1StringView systemFolder : {"/proc"_L1, "/sys"_L1, "/dev"_L1, "/run"_L1, "/boot"_L1}) {
+    for (const QStringView systemFolder : {u"/proc", u"/sys", u"/dev", u"/run", u"/boot"}) {
         if (isAtOrBelow(rootPath, systemFolder))
             return false;
     }
     return true;
 }
 
-QList<CardVolume> cardVolumes()
+QList<CardVolume> cardVolumes(const QList<Mount> &mounts)
 {
+    // A volume mounted over another hides it: the later line of the table wins.
+    QHash<QString, Mount> shown;
+    for (const Mount &mount : mounts)
+        shown.insert(mount.rootPath, mount);
+    const QHash<QString, QString> labels = labelsByDevice();
     QList<CardVolume> volumes;
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && mayHoldCard(volume.rootPath(), volume.fileSystemType()))
-            volumes.append({volume.rootPath(), volume.name(), kindOf(volume)});
+    for (const Mount &mount : std::as_const(shown)) {
+        if (!mayHoldCard(mount.rootPath, mount.fileSystemType) || !isReady(mount.rootPath))
+            continue;
+        const QString device = QFileInfo(QFile::decodeName(mount.device)).canonicalFilePath();
+        volumes.append({mount.rootPath, device.isEmpty() ? QString() : labels.value(device), kindOf(mount)});
     }
     std::sort(volumes.begin(), volumes.end(),
               [](const CardVolume &a, const CardVolume &b) { return a.rootPath < b.rootPath; });

@@ -4,9 +4,6 @@
 #include "mounttablewatcher.h"
 
 #include <QDir>
-#include <QIcon>
-#include <QStorageInfo>
-#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -15,32 +12,16 @@ namespace {
 constexpr int rootPathRole = Qt::UserRole;
 constexpr int removableRole = Qt::UserRole + 1;
 
-QIcon iconFor(CardVolume::Kind kind, const QStyle *style)
-{
-    switch (kind) {
-    case CardVolume::Kind::Removable:
-        return QIcon::fromTheme(u"drive-removable-media"_s, style->standardIcon(QStyle::SP_DriveFDIcon));
-    case CardVolume::Kind::Optical:
-        return QIcon::fromTheme(u"drive-optical"_s, style->standardIcon(QStyle::SP_DriveCDIcon));
-    case CardVolume::Kind::Network:
-        return QIcon::fromTheme(u"folder-remote"_s, style->standardIcon(QStyle::SP_DriveNetIcon));
-    case CardVolume::Kind::Ram:
-        return QIcon::fromTheme(u"media-memory"_s, style->standardIcon(QStyle::SP_DriveHDIcon));
-    case CardVolume::Kind::Fixed:
-        break;
-    }
-    return QIcon::fromTheme(u"drive-harddisk"_s, style->standardIcon(QStyle::SP_DriveHDIcon));
-}
-
 } // namespace
 
-DriveSelector::DriveSelector(QWidget *parent) : QComboBox(parent)
+DriveSelector::DriveSelector(QWidget *parent) : QComboBox(parent), m_mountTable(new MountTableWatcher(this))
 {
     // Screen readers name the selector by its caption and leave out what it shows: its
     // description tells the volume shown.
     connect(this, &QComboBox::currentTextChanged, this, &QWidget::setAccessibleDescription);
-    const QList<CardVolume> volumes = cardVolumes();
-    listVolumes(volumes, QStorageInfo(QDir::currentPath()).rootPath());
+    const QList<Mount> mounts = parseMountTable(m_mountTable->read());
+    const QList<CardVolume> volumes = cardVolumes(mounts);
+    listVolumes(volumes, mountPointOf(QDir::currentPath(), mounts));
     // Started from a fixed disk with one card in the computer: that card is the one meant.
     if (!showsRemovableVolume()) {
         QStringList removable;
@@ -53,8 +34,7 @@ DriveSelector::DriveSelector(QWidget *parent) : QComboBox(parent)
     }
 
     connect(this, &QComboBox::activated, this, [this] { m_userPicked = true; });
-    auto *watcher = new MountTableWatcher(this);
-    connect(watcher, &MountTableWatcher::changed, this, &DriveSelector::followMountTable);
+    connect(m_mountTable, &MountTableWatcher::changed, this, &DriveSelector::followMountTable);
 }
 
 QString DriveSelector::cardRoot() const
@@ -70,7 +50,7 @@ void DriveSelector::listVolumes(const QList<CardVolume> &volumes, const QString 
     clear();
     for (const CardVolume &volume : volumes) {
         const QString text = volume.label.isEmpty() ? volume.rootPath : volume.rootPath + u" ["_s + volume.label + u']';
-        addItem(iconFor(volume.kind, style()), text, volume.rootPath);
+        addItem(m_icons.icon(volume.kind, *style()), text, volume.rootPath);
         setItemData(count() - 1, volume.kind == CardVolume::Kind::Removable, removableRole);
     }
     setCurrentIndex(rootToShow.isEmpty() ? -1 : findData(rootToShow, rootPathRole));
@@ -81,7 +61,7 @@ void DriveSelector::followMountTable()
     QStringList listedBefore;
     for (int item = 0; item < count(); ++item)
         listedBefore.append(itemData(item, rootPathRole).toString());
-    const QList<CardVolume> volumes = cardVolumes();
+    const QList<CardVolume> volumes = cardVolumes(parseMountTable(m_mountTable->read()));
     listVolumes(volumes, currentData(rootPathRole).toString());
     // The volume the user picked is gone; what shows now is nobody's choice.
     if (currentIndex() < 0)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "driveicons.h"
+
 #include <QComboBox>
 
-struct CardVolume;
+class MountTableWatcher;
 
 // Picks the mounted volume that holds the card. It follows mounts and unmounts while the program
 // runs, since a card is usually mounted after the program has started, and it comes to the card:
@@ -26,4 +28,6 @@ private:
     bool showsRemovableVolume() const;
 
     bool m_userPicked = false;
+    MountTableWatcher *m_mountTable;
+    DriveIcons m_icons;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 class QSocketNotifier;
 
-// Tells when the system's mount table changes: the kernel flags /proc/self/mountinfo as having
+// The system's mount table, and when it changes: the kernel flags /proc/self/mountinfo as having
 // priority data whenever something is mounted or unmounted, so no polling is needed.
 class MountTableWatcher : public QObject
 {
@@ -13,6 +14,9 @@ class MountTableWatcher : public QObject
 public:
     explicit MountTableWatcher(QObject *parent = nullptr);
     ~MountTableWatcher() override;
+
+    // The table as it stands now, in the format of /proc/self/mountinfo; empty where it cannot be read.
+    QByteArray read() const;
 
 signals:
     void changed();

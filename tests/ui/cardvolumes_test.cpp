@@ -11,6 +11,9 @@ class CardVolumesTest : public QObject
 private slots:
     void volumesThatMayHoldACard_data();
     void volumesThatMayHoldACard();
+    void mountTableLines();
+    void mountPointOfAFolder_data();
+    void mountPointOfAFolder();
 };
 
 void CardVolumesTest::volumesThatMayHoldACard_data()
@@ -37,6 +40,58 @@ void CardVolumesTest::volumesThatMayHoldACard()
     QFETCH(QByteArray, fileSystem);
     QFETCH(bool, listed);
     QCOMPARE(mayHoldCard(rootPath, fileSystem), listed);
+}
+
+namespace {
+
+// Lines as the kernel writes them: optional fields of any number before the "-", and a space,
+// a tab and a backslash in a path written in octal.
+const QByteArray mountTable = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                              "30 22 0:5 / /proc rw - proc proc rw\n"
+                              "41 22 8:17 / /media/anna/MY\\040CARD rw shared:9 master:2 - vfat /dev/sdb1 rw,utf8\n"
+                              "42 22 8:33 / /media/anna/TAB\\011AND\\134 rw - vfat /dev/sdc1 rw\n"
+                              "43 22 0:40 / /home rw - tmpfs tmpfs rw\n"
+                              "44 43 0:41 / /home/anna/ram rw - tmpfs none rw\n"
+                              "a line cut short\n";
+
+QList<Mount> parsed()
+{
+    return parseMountTable(mountTable);
+}
+
+} // namespace
+
+void CardVolumesTest::mountTableLines()
+{
+    const QList<Mount> mounts = parsed();
+    QCOMPARE(mounts.size(), 6);
+    QCOMPARE(mounts[0].rootPath, u"/"_s);
+    QCOMPARE(mounts[0].fileSystemType, QByteArray("ext4"));
+    QCOMPARE(mounts[0].device, QByteArray("/dev/sda1"));
+    QCOMPARE(mounts[2].rootPath, u"/media/anna/MY CARD"_s);
+    QCOMPARE(mounts[2].fileSystemType, QByteArray("vfat"));
+    QCOMPARE(mounts[2].device, QByteArray("/dev/sdb1"));
+    QCOMPARE(mounts[3].rootPath, u"/media/anna/TAB\tAND\\"_s);
+}
+
+void CardVolumesTest::mountPointOfAFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("mountPoint");
+
+    QTest::newRow("the root itself") << u"/"_s << u"/"_s;
+    QTest::newRow("a folder on the root") << u"/usr/share"_s << u"/"_s;
+    QTest::newRow("the deepest mount above") << u"/home/anna/ram/songs"_s << u"/home/anna/ram"_s;
+    QTest::newRow("a mount point itself") << u"/home"_s << u"/home"_s;
+    QTest::newRow("a name that merely begins like one") << u"/homework"_s << u"/"_s;
+    QTest::newRow("a card with a space in its name") << u"/media/anna/MY CARD/MUSIC"_s << u"/media/anna/MY CARD"_s;
+}
+
+void CardVolumesTest::mountPointOfAFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, mountPoint);
+    QCOMPARE(mountPointOf(folder, parsed()), mountPoint);
 }
 
 QTEST_GUILESS_MAIN(CardVolumesTest)

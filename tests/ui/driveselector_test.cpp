@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStorageInfo>
 #include <QTest>
 
@@ -41,7 +42,9 @@ private:
 void DriveSelectorTest::initTestCase()
 {
     m_startFolderRoot = QStorageInfo(QDir::currentPath()).rootPath();
-    for (const CardVolume &volume : cardVolumes()) {
+    QFile mountTable(u"/proc/self/mountinfo"_s);
+    QVERIFY(mountTable.open(QIODevice::ReadOnly));
+    for (const CardVolume &volume : cardVolumes(parseMountTable(mountTable.readAll()))) {
         QVERIFY2(volume.kind != CardVolume::Kind::Removable,
                  qPrintable(u"the tests need a machine without removable volumes; mounted: "_s + volume.rootPath));
     }
