@@ -12,10 +12,11 @@ source scripts/setup.sh
 
 # The card tests boot user-mode Linux with its FAT driver (and the device mapper, set up with
 # dmsetup, for the power-cut tests) and check the images with mtools and fsck.fat; the window
-# tests run offscreen. The package test builds the Debian package
-# (dpkg-shlibdeps computes its dependencies) and checks its desktop entry and the whole package.
+# tests run offscreen; the album sort's tests tag their songs with mutagen. The package test builds
+# the Debian package (dpkg-shlibdeps computes its dependencies) and checks its desktop entry and
+# the whole package.
 install_missing "${build_packages[@]}" clang-format \
-    user-mode-linux busybox-static dmsetup mtools dosfstools \
+    user-mode-linux busybox-static dmsetup mtools dosfstools python3-mutagen \
     dpkg-dev desktop-file-utils lintian
 
 # The style that .clang-format describes, kept by the tool rather than by hand.

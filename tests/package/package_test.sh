@@ -30,8 +30,8 @@ field() {
 [ "$(field Section)" = sound ] || fail "the package's section is '$(field Section)', not sound"
 depends=$(field Depends)
 echo "Depends: $depends"
-# libqt6widgets6 comes from dpkg-shlibdeps; libqt6svg6 is named by hand for the icon plugin.
-for needed in libqt6widgets6 libqt6svg6; do
+# libqt6widgets6 and libtag1v5 come from dpkg-shlibdeps; libqt6svg6 is named by hand for the icon plugin.
+for needed in libqt6widgets6 libtag1v5 libqt6svg6; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed"
 done
 
