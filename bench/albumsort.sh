@@ -10,6 +10,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench=$top/build/bench/albumsort_bench
 songs=2000
+# Each run of dd starts 4,000 processes in the machine: fewer runs than the other benchmarks.
+runs=${RUNS:-5}
 
 # The medians of RUNS runs, each with cold caches, of the sort (its own time) and of dd.
 if [ "${1-}" = --inside ]; then
