@@ -25,7 +25,7 @@ if [ "${1-}" = --inside ]; then
         cold && ends+=("$("$bench" --ends "$CARD" | awk '{ print $3 }')")
     done
     # The sizes first, in one process, so that the loop starts dd alone.
-    mapfile -t sizes < <(stat -c '%s %n' "$CARD"/*.mp3)
+    mapfile -t sizes <<<"$(stat -c '%s %n' "$CARD"/*.mp3)"
     for ((i = 0; i < ${DD_RUNS:-1}; i++)); do
         cold
         start=$EPOCHREALTIME
