@@ -14,13 +14,13 @@ source scripts/setup.sh
 # dmsetup, for the power-cut tests) and check the images with mtools and fsck.fat; the window
 # tests run offscreen, compare the drive selector's pictures with a real icon theme's files, and
 # run the eject test against a stand-in for the disk service (python3-dbusmock) on a bus of its
-# own (dbus). The package test builds the Debian package (dpkg-shlibdeps computes its
-# dependencies) and checks its desktop entry, its AppStream description (appstream, and xmllint
-# from libxml2-utils), the program's hardening (hardening-check from devscripts) and the whole
-# package. The Wayland test starts the window under a headless weston with XWayland and reads its
-# X window with x11-utils.
+# own (dbus); the album sort's tests tag their songs with mutagen. The package test builds the
+# Debian package (dpkg-shlibdeps computes its dependencies) and checks its desktop entry, its
+# AppStream description (appstream, and xmllint from libxml2-utils), the program's hardening
+# (hardening-check from devscripts) and the whole package. The Wayland test starts the window
+# under a headless weston with XWayland and reads its X window with x11-utils.
 install_missing "${build_packages[@]}" clang-format \
-    user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock \
+    user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock python3-mutagen \
     dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian \
     weston xwayland x11-utils adwaita-icon-theme
 

@@ -2,6 +2,7 @@
 
 #include "main.h"
 
+#include "albumsort.h"
 #include "cardejector.h"
 #include "driveselector.h"
 #include "errorbox.h"
@@ -145,6 +146,7 @@ QMenu *TMainForm::contextMenu()
         return CheckListMenu;
     CheckListMenu = named(new QMenu(this), u"CheckListMenu"_s);
     MenuSortByName = addMenuEntry(u"MenuSortByName"_s, u"Nach Namen sortieren"_s, &TMainForm::MenuSortByNameClick);
+    MenuSortByAlbum = addMenuEntry(u"MenuSortByAlbum"_s, u"Nach Album sortieren"_s, &TMainForm::MenuSortByAlbumClick);
     MenuTakePlaylistOrder = addMenuEntry(u"MenuTakePlaylistOrder"_s, u"Reihenfolge der Playliste übernehmen"_s,
                                          &TMainForm::MenuTakePlaylistOrderClick);
     MenuCheckAll = addMenuEntry(u"MenuCheckAll"_s, u"Alle ankreuzen"_s, &TMainForm::MenuCheckAllClick);
@@ -208,7 +210,8 @@ void TMainForm::CheckListBoxContextPopup(const QPoint &position)
     const bool hasRows = CheckListBox->count() > 0;
     for (QAction *entry : menu->actions())
         entry->setEnabled(hasRows);
-    // Before the first scan there is no card whose playlist could be read.
+    // Before the first scan there is no card whose playlist or songs could be read.
+    MenuSortByAlbum->setEnabled(hasRows && !CardPath.empty());
     MenuTakePlaylistOrder->setEnabled(hasRows && !CardPath.empty());
     MenuEjectCard->setEnabled(!DriveComboBox->cardRoot().isEmpty());
     menu->exec(CheckListBox->viewport()->mapToGlobal(position));
@@ -217,6 +220,11 @@ void TMainForm::CheckListBoxContextPopup(const QPoint &position)
 void TMainForm::MenuSortByNameClick()
 {
     sortRowsByName(m_rows);
+}
+
+void TMainForm::MenuSortByAlbumClick()
+{
+    sortRowsByAlbum(m_rows, CardPath, this);
 }
 
 void TMainForm::MenuTakePlaylistOrderClick()

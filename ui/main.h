@@ -37,6 +37,7 @@ private:
     void BtnWriteClick();
     void CheckListBoxContextPopup(const QPoint &position);
     void MenuSortByNameClick();
+    void MenuSortByAlbumClick();
     void MenuTakePlaylistOrderClick();
     void MenuCheckAllClick();
     void MenuUncheckAllClick();
@@ -66,6 +67,7 @@ private:
     // The list's context menu and its entries, made on first use.
     QMenu *CheckListMenu = nullptr;
     QAction *MenuSortByName = nullptr;
+    QAction *MenuSortByAlbum = nullptr;
     QAction *MenuTakePlaylistOrder = nullptr;
     QAction *MenuCheckAll = nullptr;
     QAction *MenuUncheckAll = nullptr;

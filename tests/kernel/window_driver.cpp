@@ -1,7 +1,8 @@
 // The whole program on a card, driven as a user would: the real window, offscreen, picks the card
 // given as its argument, scans it, unticks the second row, moves the third row up and writes the
-// playlist under the name the save dialog offers. Told "sort", it sorts the rows by name through
-// the list's context menu instead, opened with the keyboard, before it writes. It prints the rows
+// playlist under the name the save dialog offers. Told "sort" (or "album"), it sorts the rows by
+// name (or by album) through the list's context menu instead, opened with the keyboard, before it
+// writes. It prints the rows
 // as they were written, or the error box's text.
 
 #include "menukeys.h"
@@ -24,8 +25,9 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     const bool sort = argc == 3 && std::strcmp(argv[2], "sort") == 0;
-    if (argc != 2 && !sort) {
-        std::fprintf(stderr, "usage: window_driver CARD_ROOT [sort]\n");
+    const bool album = argc == 3 && std::strcmp(argv[2], "album") == 0;
+    if (argc != 2 && !sort && !album) {
+        std::fprintf(stderr, "usage: window_driver CARD_ROOT [sort|album]\n");
         return 2;
     }
     QApplication application(argc, argv);
@@ -49,8 +51,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the scan found %d rows, the driver needs 3\n", int(list->count()));
         return 1;
     }
-    if (sort) {
-        whenPopupOpens([](QWidget *menu) { pickWithKeyboard(static_cast<QMenu *>(menu), u"Nach Namen sortieren"_s); });
+    if (sort || album) {
+        const QString entry = sort ? u"Nach Namen sortieren"_s : u"Nach Album sortieren"_s;
+        whenPopupOpens([entry](QWidget *menu) { pickWithKeyboard(static_cast<QMenu *>(menu), entry); });
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Menu);
     } else {

@@ -3,10 +3,12 @@
 // card is then read from outside.
 
 #include "fatimage.h"
+#include "filecontent.h"
 #include "guestprograms.h"
 #include "kerneltest.h"
 #include "playlistbytes.h"
 #include "rootdirectory.h"
+#include "taggedsongs.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,41 @@ TEST_F(KernelWindow, SortByNameThenWriteOnACardCopiedOutOfOrder)
     EXPECT_EQ(image.read("PLAYLIST.DAT"),
               playlistBytes({shortName("apfel.mp3"), shortName("Ärger.mp3"), shortName("B.MP3"),
                              shortName("track 2.mp3"), shortName("Track 10.mp3"), shortName("Zebra Tanz.mp3")}));
+    const CommandResult fsck = image.check();
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+TEST_F(KernelWindow, SortByAlbumThenWriteOnACardOfThreeAlbums)
+{
+    // The songs are tagged by another tool, then copied onto the card in the order of their names,
+    // which interleaves the albums.
+    const std::vector<TaggedSong> songs = {
+        {"01 Intro.mp3", "2.3", {{"artist", "Beta"}, {"album", "Zug"}, {"track", "1"}}},
+        {"01 Morgen.mp3", "2.4", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "1/3"}}},
+        {"01 Nacht.mp3", "1", {{"artist", "Älpler"}, {"album", "Berg"}, {"track", "1"}}},
+        {"02 Ende.mp3", "2.3", {{"artist", "Beta"}, {"album", "Zug"}, {"track", "2"}}},
+        {"02 Mittag.mp3", "ape", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "2"}}},
+        {"02 Tag.mp3", "1", {{"artist", "Älpler"}, {"album", "Berg"}, {"track", "2"}}},
+        {"03 Abend.mp3", "2.2", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "3"}}},
+        {"Notiz.mp3", "none", {}},
+    };
+    const ScratchFolder tagged;
+    writeTaggedSongs(tagged.path(), songs);
+    FatImage &image = makeCard(32);
+    for (const TaggedSong &song : songs)
+        image.addFile(song.file, fileContent(tagged.path() / song.file));
+    const std::vector<RootEntry> directory = readRootDirectory(image.path());
+    const auto shortName = [&directory](const char *created) {
+        return createdEntry(directory, created).displayedShortName();
+    };
+
+    const CommandResult window = runWindow({"album"});
+
+    EXPECT_EQ(window.status, 0) << window.output;
+    EXPECT_EQ(image.read("PLAYLIST.DAT"),
+              playlistBytes({shortName("01 Morgen.mp3"), shortName("02 Mittag.mp3"), shortName("03 Abend.mp3"),
+                             shortName("01 Nacht.mp3"), shortName("02 Tag.mp3"), shortName("01 Intro.mp3"),
+                             shortName("02 Ende.mp3"), shortName("Notiz.mp3")}));
     const CommandResult fsck = image.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
 }

@@ -4,6 +4,7 @@
 #include "cardfiles.h"
 #include "menukeys.h"
 #include "modaldialogs.h"
+#include "taggedsongs.h"
 #include "tmpfsmount.h"
 
 #include "ui/checklistrows.h"
@@ -28,6 +29,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString sortByName = u"Nach Namen sortieren"_s;
+const QString sortByAlbum = u"Nach Album sortieren"_s;
 const QString takeOrder = u"Reihenfolge der Playliste übernehmen"_s;
 const QString checkAll = u"Alle ankreuzen"_s;
 const QString uncheckAll = u"Alle abwählen"_s;
@@ -51,6 +53,8 @@ private slots:
     void opensWithItsEntriesGreyedWhereTheyCannotAct_data();
     void opensWithItsEntriesGreyedWhereTheyCannotAct();
     void sortByNameOrdersByTheNamesTheSystemShows();
+    void sortByAlbumOrdersByTheSongsTags();
+    void sortByAlbumWithAFileGoneSinceTheScan();
     void checkAllAndUncheckAll();
     void takingTheOrderAndWritingAgainGivesTheSameBytes();
     void aPlaylistThatNamesFilesNoLongerThere();
@@ -67,9 +71,22 @@ private:
     QStringList rows() const;
     // Mounts a card with the files, in this order, shows it and scans it.
     void scanCard(const QStringList &files);
+    // The same with songs that a tagger has tagged.
+    void scanCard(const std::vector<TaggedSong> &songs);
+    // Mounts an empty card and shows it.
+    void mountCard();
     void open(Opening opening);
     // Opens the menu, notes its entries, and chooses the entry with the keyboard; "" closes it.
     QStringList choose(const QString &entry, Opening opening = Opening::MenuKey);
+    // Notes the text of the next error box and closes it.
+    static void recordErrorBox(QString &shown)
+    {
+        whenModalDialogOpens([&shown](QWidget *box) {
+            if (auto *message = qobject_cast<QMessageBox *>(box))
+                shown = message->text();
+            box->close();
+        });
+    }
     // Writes the playlist under the name the save dialog offers, replacing a file there.
     void writePlaylist();
 
@@ -103,15 +120,27 @@ QStringList CheckListMenuTest::rows() const
     return shown;
 }
 
-void CheckListMenuTest::scanCard(const QStringList &files)
+void CheckListMenuTest::mountCard()
 {
     m_card = std::make_unique<TmpfsMount>();
     QVERIFY2(m_card->isMounted(), qPrintable(m_card->error()));
-    for (const QString &name : files)
-        createFile(m_card->rootPath() + u'/' + name);
     auto *selector = m_form->findChild<QComboBox *>(u"DriveComboBox"_s);
     QTRY_VERIFY(selector->findData(m_card->rootPath()) >= 0);
     selector->setCurrentIndex(selector->findData(m_card->rootPath()));
+}
+
+void CheckListMenuTest::scanCard(const QStringList &files)
+{
+    mountCard();
+    for (const QString &name : files)
+        createFile(m_card->rootPath() + u'/' + name);
+    click("BtnRead");
+}
+
+void CheckListMenuTest::scanCard(const std::vector<TaggedSong> &songs)
+{
+    mountCard();
+    writeTaggedSongs(QFile::encodeName(m_card->rootPath()).toStdString(), songs);
     click("BtnRead");
 }
 
@@ -171,16 +200,15 @@ void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct_data()
     QTest::addColumn<QStringList>("entries");
 
     // Ejecting needs a card shown, not a scan.
-    const QStringList listGreyed = {u'(' + sortByName + u')', u'(' + takeOrder + u')', u'(' + checkAll + u')',
-                                    u'(' + uncheckAll + u')'};
+    const QStringList listGreyed = {u'(' + sortByName + u')', u'(' + sortByAlbum + u')', u'(' + takeOrder + u')',
+                                    u'(' + checkAll + u')', u'(' + uncheckAll + u')'};
+    const QStringList allEntries = {sortByName, sortByAlbum, takeOrder, checkAll, uncheckAll, ejectCard};
     QTest::newRow("right button, no card, before a scan")
         << Opening::RightButton << false << QStringList() << listGreyed + QStringList{u'(' + ejectCard + u')'};
     QTest::newRow("Menu key, after a scan of an empty card")
         << Opening::MenuKey << true << QStringList() << listGreyed + QStringList{ejectCard};
-    QTest::newRow("Shift+F10, after a scan") << Opening::ShiftF10 << true << QStringList{u"A.MP3"_s}
-                                             << QStringList{sortByName, takeOrder, checkAll, uncheckAll, ejectCard};
-    QTest::newRow("right button, after a scan") << Opening::RightButton << true << QStringList{u"A.MP3"_s}
-                                                << QStringList{sortByName, takeOrder, checkAll, uncheckAll, ejectCard};
+    QTest::newRow("Shift+F10, after a scan") << Opening::ShiftF10 << true << QStringList{u"A.MP3"_s} << allEntries;
+    QTest::newRow("right button, after a scan") << Opening::RightButton << true << QStringList{u"A.MP3"_s} << allEntries;
 }
 
 void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct()
@@ -219,12 +247,64 @@ void CheckListMenuTest::sortByNameOrdersByTheNamesTheSystemShows()
     list()->setCurrentRow(1);
 
     QCOMPARE(choose(sortByName),
-             (QStringList{sortByName, u'(' + takeOrder + u')', checkAll, uncheckAll, u'(' + ejectCard + u')'}));
+             (QStringList{sortByName, u'(' + sortByAlbum + u')', u'(' + takeOrder + u')', checkAll, uncheckAll,
+                          u'(' + ejectCard + u')'}));
     QCOMPARE(rows(),
              (QStringList{u"[x] APFEL.MP3"_s, u"[x] RGER~1.MP3"_s, u"[x] B.MP3"_s, u"[ ] TRACK2.MP3"_s,
                           u"[x] TRACK10.MP3"_s, u"[ ] ZEBRA.MP3"_s}));
     QCOMPARE(list()->currentRow(), 3);
     QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(3)});
+}
+
+void CheckListMenuTest::sortByAlbumOrdersByTheSongsTags()
+{
+    // Two albums whose songs are named by their numbers, and a song without tags.
+    scanCard({{"01 Intro.mp3", "2.3", {{"artist", "Beta"}, {"album", "Zug"}, {"track", "1"}}},
+              {"02 Ende.mp3", "2.3", {{"artist", "Beta"}, {"album", "Zug"}, {"track", "2"}}},
+              {"01 Morgen.mp3", "2.4", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "1/2"}}},
+              {"02 Mittag.mp3", "1", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "2"}}},
+              {"00 Notiz.mp3", "none", {}}});
+    QCOMPARE(list()->count(), 5);
+    // The rows show short names; the long ones tell them apart here.
+    const auto row = [this](const char *longName) {
+        for (int index = 0; index < list()->count(); ++index) {
+            if (list()->item(index)->data(Qt::AccessibleDescriptionRole).toString() == QString::fromUtf8(longName))
+                return index;
+        }
+        return -1;
+    };
+    list()->item(row("02 Ende.mp3"))->setCheckState(Qt::Unchecked);
+    list()->setCurrentRow(row("01 Morgen.mp3"));
+
+    choose(sortByName);
+    choose(sortByAlbum, Opening::ShiftF10);
+    QStringList sorted;
+    for (int index = 0; index < list()->count(); ++index)
+        sorted << list()->item(index)->data(Qt::AccessibleDescriptionRole).toString();
+    QCOMPARE(
+        sorted,
+        (QStringList{u"01 Morgen.mp3"_s, u"02 Mittag.mp3"_s, u"01 Intro.mp3"_s, u"02 Ende.mp3"_s, u"00 Notiz.mp3"_s}));
+    for (int index = 0; index < list()->count(); ++index)
+        QCOMPARE(list()->item(index)->checkState(), index == 3 ? Qt::Unchecked : Qt::Checked);
+    QCOMPARE(list()->currentRow(), 0);
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(0)});
+}
+
+void CheckListMenuTest::sortByAlbumWithAFileGoneSinceTheScan()
+{
+    scanCard({{"b.mp3", "2.4", {{"album", "B"}}}, {"a.mp3", "2.4", {{"album", "A"}}}, {"c.mp3", "none", {}}});
+    list()->item(1)->setCheckState(Qt::Unchecked);
+    list()->setCurrentRow(2);
+    const QStringList before = rows();
+    QVERIFY(QFile::remove(m_card->rootPath() + u"/c.mp3"_s));
+
+    QString shown;
+    recordErrorBox(shown);
+    choose(sortByAlbum);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown, u"Datei %1/c.mp3 kann nicht gelesen werden."_s.arg(m_card->rootPath()));
+    QCOMPARE(rows(), before);
+    QCOMPARE(list()->currentRow(), 2);
 }
 
 void CheckListMenuTest::checkAllAndUncheckAll()
@@ -315,11 +395,7 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     }
 
     QString shown;
-    whenModalDialogOpens([&shown](QWidget *box) {
-        if (auto *message = qobject_cast<QMessageBox *>(box))
-            shown = message->text();
-        box->close();
-    });
+    recordErrorBox(shown);
     choose(takeOrder);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, failure.arg(playlist));

@@ -1,4 +1,4 @@
-#include "ui/namesort.h"
+#include "card/naturalorder.h"
 
 #include <QLocale>
 #include <QTest>
@@ -13,6 +13,7 @@ private slots:
     void cleanup() { QLocale::setDefault(QLocale::system()); }
     void naturalOrder_data();
     void naturalOrder();
+    void namesThatSortAlikeShareTheirPlace();
 };
 
 void NameSortTest::naturalOrder_data()
@@ -49,9 +50,16 @@ void NameSortTest::naturalOrder()
 
     QLocale::setDefault(language);
     QStringList result;
-    for (int index : ::naturalOrder(names))
+    for (int index : card::naturalOrder(names))
         result.append(names.at(index));
     QCOMPARE(result, sorted);
+}
+
+void NameSortTest::namesThatSortAlikeShareTheirPlace()
+{
+    const QStringList names = {u"b.mp3"_s, u"Track 10.mp3"_s, u"B.MP3"_s,
+                               u"a.mp3"_s, u"track 10.MP3"_s, u"Track 9.mp3"_s};
+    QCOMPARE(card::naturalRanks(names), (std::vector<int>{1, 3, 1, 0, 3, 2}));
 }
 
 QTEST_GUILESS_MAIN(NameSortTest)

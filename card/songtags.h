@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace card {
+
+// What a song's tags say about its place in an album. Texts are UTF-8, empty where no tag gives
+// them; numbers are 0 where none is given.
+struct SongTags
+{
+    std::string albumArtist;
+    std::string artist;
+    std::string album;
+    int disc = 0;
+    int track = 0;
+};
+
+// Reads the tags of the MP3 file at the path: ID3v2 (2.2, 2.3, 2.4), APE and ID3v1, each field
+// from the first of them that has it. Only the tags are read, never the audio. Tags that make no
+// sense count as no tags. Raises a Failure when the file cannot be read.
+SongTags readSongTags(const std::string &path);
+
+} // namespace card

@@ -1,0 +1,24 @@
+#include "albumsort.h"
+
+#include "checklistrows.h"
+#include "tagreadingprogress.h"
+
+#include "card/albumsort.h"
+#include "core/trackorder.h"
+
+#include <QFile>
+
+void sortRowsByAlbum(CheckListRows &rows, const std::string &cardRoot, QWidget *window)
+{
+    std::vector<std::string> paths;
+    for (int row = 0; row < rows.count(); ++row)
+        paths.push_back(cardRoot + QFile::encodeName(rows.systemName(row)).toStdString());
+
+    std::optional<std::vector<int>> order;
+    {
+        TagReadingProgress progress(window, paths.size());
+        order = card::albumOrder(paths, [&progress](std::size_t read) { return progress.advance(read); });
+    }
+    if (order)
+        core::reorderRows(rows, *order);
+}
