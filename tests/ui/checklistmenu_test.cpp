@@ -208,7 +208,8 @@ void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct_data()
     QTest::newRow("Menu key, after a scan of an empty card")
         << Opening::MenuKey << true << QStringList() << listGreyed + QStringList{ejectCard};
     QTest::newRow("Shift+F10, after a scan") << Opening::ShiftF10 << true << QStringList{u"A.MP3"_s} << allEntries;
-    QTest::newRow("right button, after a scan") << Opening::RightButton << true << QStringList{u"A.MP3"_s} << allEntries;
+    QTest::newRow("right button, after a scan")
+        << Opening::RightButton << true << QStringList{u"A.MP3"_s} << allEntries;
 }
 
 void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct()
