@@ -1,5 +1,7 @@
 #include "tracklistwidget.h"
 
+#include "tracklistaccessible.h"
+
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
@@ -11,6 +13,7 @@ TrackListWidget::TrackListWidget(QWidget *parent) : QListWidget(parent)
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    TrackListAccessible::install();
 }
 
 void TrackListWidget::moveRow(int from, int to)
@@ -18,6 +21,12 @@ void TrackListWidget::moveRow(int from, int to)
     // The model's destination counts the rows as they stand before the move.
     if (from != to)
         model()->moveRow(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
+}
+
+void TrackListWidget::toggleTick(int row)
+{
+    if (QListWidgetItem *ticked = item(row))
+        ticked->setCheckState(ticked->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void TrackListWidget::showSelectedRow()
@@ -88,7 +97,7 @@ void TrackListWidget::keyPressEvent(QKeyEvent *event)
         // Qt's item views tick the current row instead: after Tab into a freshly scanned list that
         // is the top row, marked by a focus frame but not selected.
         if (QListWidgetItem *row = selectedItems().value(0))
-            row->setCheckState(row->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            toggleTick(this->row(row));
         return;
     }
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && selectedItems().isEmpty()

@@ -18,6 +18,8 @@ public:
     // Takes the row out and puts it back so that it ends up at index `to`, whole: its texts, its
     // check mark, and the selection where it has it.
     void moveRow(int from, int to);
+    // Ticks the row, or unticks it where it is ticked.
+    void toggleTick(int row);
     // Scrolls the list so that the selected row is in view, as a dropped row is.
     void showSelectedRow();
 

@@ -83,6 +83,7 @@ private slots:
     void selectorFollowsMountsAndUnmounts();
 
     void screenReadersGetNamesAndNoHintShows();
+    void screenReadersTickRowsAndFollowThem();
 
 private:
     template<typename Widget>
@@ -667,6 +668,65 @@ void MainFormTest::screenReadersGetNamesAndNoHintShows()
 
     for (const QWidget *widget : m_form->findChildren<QWidget *>())
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+}
+
+void MainFormTest::screenReadersTickRowsAndFollowThem()
+{
+    CheckListRows rows(list());
+    for (const char *name : {"A.MP3", "B.MP3", "C.MP3"})
+        rows.append(name, std::string("long ") + name);
+    rows.setSelectedRow(0);
+    QAccessibleInterface *tracks = QAccessible::queryAccessibleInterface(list());
+    QCOMPARE(tracks->role(), QAccessible::List);
+    QAccessibleInterface *b = tracks->child(1);
+    QCOMPARE(b->role(), QAccessible::ListItem);
+    QCOMPARE(b->text(QAccessible::Name), u"B.MP3"_s);
+    QCOMPARE(b->text(QAccessible::Description), u"long B.MP3"_s);
+    QVERIFY(b->state().checkable && b->state().selectable && b->state().focusable);
+    QVERIFY(!b->state().checked && !b->state().selected && !b->state().focused);
+    QVERIFY(tracks->child(0)->state().selected && tracks->child(0)->state().focused);
+
+    // "Toggle" ticks and unticks the row it belongs to, as Space does the selected one, and leaves
+    // the selection where it was.
+    QAccessibleActionInterface *actions = b->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(rows.isChecked(1));
+    QVERIFY(b->state().checked);
+    QCOMPARE(rows.selectedRow(), 0);
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!rows.isChecked(1));
+
+    // Selection through the list, as screen readers change it.
+    QAccessibleTableInterface *table = tracks->tableInterface();
+    QVERIFY(table);
+    QVERIFY(table->selectRow(2));
+    QCOMPARE(rows.selectedRow(), 2);
+    QCOMPARE(table->selectedRows(), QList<int>{2});
+    QCOMPARE(table->selectedCells(), QList<QAccessibleInterface *>{tracks->child(2)});
+
+    // A row keeps its interface wherever it moves, and events by row number find the row there.
+    list()->moveRow(1, 0);
+    QCOMPARE(tracks->child(0), b);
+    QCOMPARE(tracks->indexOfChild(b), 0);
+    QCOMPARE(b->text(QAccessible::Name), u"B.MP3"_s);
+    QCOMPARE(tracks->child(1)->text(QAccessible::Name), u"A.MP3"_s);
+    QAccessibleEvent focus(list(), QAccessible::Focus);
+    focus.setChild(2);
+    QCOMPARE(focus.accessibleInterface()->text(QAccessible::Name), u"C.MP3"_s);
+
+    // A new scan's rows are new rows; the old ones are gone to screen readers too.
+    const QAccessible::Id oldRow = QAccessible::uniqueId(b);
+    rows.clear();
+    rows.append("D.MP3", "long D.MP3");
+    QCOMPARE(tracks->childCount(), 1);
+    QAccessibleInterface *d = tracks->child(0);
+    QCOMPARE(d->text(QAccessible::Name), u"D.MP3"_s);
+    QCOMPARE(tracks->indexOfChild(d), 0);
+    QVERIFY(QAccessible::accessibleInterface(oldRow) != d);
+    d->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(rows.isChecked(0));
 }
 
 int main(int argc, char *argv[])
