@@ -14,11 +14,11 @@ require_probe
 echo "Power cuts during a save: the card after each block write the kernel sends to it, in log order"
 echo "and reordered between flushes, and the next save from every durable or flagged state"
 status=0
-"$tests" --gtest_filter='Saves/PowerCut.*' >"${TMPDIR:-/tmp}/powercut-$$.log" 2>&1 || status=$?
+"$tests" --gtest_filter='Saves/PowerCut.*:MoreLayouts/PowerCut.*' >"${TMPDIR:-/tmp}/powercut-$$.log" 2>&1 || status=$?
 sed -n 's/^\[ figures  \] /  /p' "${TMPDIR:-/tmp}/powercut-$$.log"
 if [ $status -ne 0 ]; then
     echo "  some cases broke the rule:"
-    grep -E '^\[  FAILED  \] Saves' "${TMPDIR:-/tmp}/powercut-$$.log" | sort -u | sed 's/^/  /'
+    grep -E '^\[  FAILED  \] (Saves|MoreLayouts)' "${TMPDIR:-/tmp}/powercut-$$.log" | sort -u | sed 's/^/  /'
 fi
 rm -f "${TMPDIR:-/tmp}/powercut-$$.log"
 echo

@@ -87,13 +87,22 @@ constexpr Layout layouts[] = {
     {"HoleBefore", 17, true},
 };
 
-std::vector<PowerCutCase> powerCutCases()
+// Every layout on each file system, with each option set, for a first playlist and a
+// replacement. Those of every test run: the two layouts in which the entries lie in different
+// sectors (where a card that reorders its writes could once leave two entries on one cluster) on
+// every file system and option set, and the hole on FAT16 with the desktop's options. The rest
+// are the benchmark's (bench/powercut.sh): each of them boots and replays as long as these do.
+std::vector<PowerCutCase> layoutCases(bool everyRun)
 {
     std::vector<PowerCutCase> cases;
     for (const Layout &layout : layouts)
         for (const int fatBits : {16, 32})
             for (const bool desktop : {true, false})
                 for (const int oldRecords : {0, 40}) {
+                    const bool twoSectors = &layout == &layouts[1];
+                    const bool holeOnADesktopCard = &layout == &layouts[2] && fatBits == 16 && desktop;
+                    if ((twoSectors || holeOnADesktopCard) != everyRun)
+                        continue;
                     PowerCutCase save{.id = std::string("Fat") + std::to_string(fatBits)
                                           + (desktop ? "Desktop" : "KernelDefaults")
                                           + (oldRecords ? "Replacement" : "FirstPlaylist") + layout.name,
@@ -102,10 +111,16 @@ std::vector<PowerCutCase> powerCutCases()
                                       .oldRecords = oldRecords,
                                       .songsBefore = layout.songsBefore,
                                       .holeFirst = layout.holeFirst};
-                    // Pulls on the first layout, on each file system and option set.
-                    save.pulls = &layout == &layouts[0] && (oldRecords > 0 || (fatBits == 16 && desktop));
+                    // Pulls on the two sectors' layout, on each file system and option set.
+                    save.pulls = twoSectors && (oldRecords > 0 || (fatBits == 16 && desktop));
                     cases.push_back(save);
                 }
+    return cases;
+}
+
+std::vector<PowerCutCase> powerCutCases()
+{
+    std::vector<PowerCutCase> cases = layoutCases(true);
     cases.push_back({.id = "LongNamedSongs", .fatBits = 32, .oldRecords = 40, .longNamedSongs = 30});
     cases.push_back(
         {.id = "InPlaceShorterOnAFullCard", .oldRecords = 120, .newRecords = 3, .fullCard = true, .pulls = true});
@@ -496,7 +511,12 @@ TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
     EXPECT_EQ(faults.str(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, PowerCut, ::testing::ValuesIn(powerCutCases()),
-                         [](const ::testing::TestParamInfo<PowerCutCase> &info) { return info.param.id; });
+std::string caseName(const ::testing::TestParamInfo<PowerCutCase> &info)
+{
+    return info.param.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, PowerCut, ::testing::ValuesIn(powerCutCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(MoreLayouts, PowerCut, ::testing::ValuesIn(layoutCases(false)), caseName);
 
 } // namespace
