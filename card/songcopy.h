@@ -1,0 +1,70 @@
+#pragma once
+
+#include "albumsort.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace card {
+
+// A song to go onto the card: where it is now, and how many bytes it holds.
+struct SongSource
+{
+    std::string path;
+    std::uint64_t size = 0;
+};
+
+// What a drop of files and folders brings: the MP3 files among them and inside the folders at any
+// depth, in the order they go onto the card (the album order of their tags; songs without tags in
+// the order of their paths), and the files that are not songs, which are not copied.
+struct DroppedFiles
+{
+    std::vector<SongSource> songs;
+    std::vector<std::string> others;
+};
+
+// Told how far the copy is; answers whether to go on. Called from the thread that copies.
+struct CopyProgress
+{
+    std::size_t song = 0; // counted from 1
+    std::size_t songs = 0;
+    std::string name; // the song's file name
+    std::uint64_t bytesCopied = 0;
+    std::uint64_t bytesTotal = 0;
+};
+using CopyProgressReport = std::function<bool(const CopyProgress &)>;
+
+// A song as the card stores it, read back from the card's root folder after the copy.
+struct SongOnCard
+{
+    std::string shortName; // the card's bytes of the 8.3 name, as a scan gives it
+    std::string longName;
+};
+
+// What a copy did: the songs that are on the card, in the order asked for (a song the card
+// already held with the same bytes is among them, under its existing name), whether the user
+// cancelled, and the failure that ended it early, in German, for the error box.
+struct SongCopyResult
+{
+    std::vector<SongOnCard> songs;
+    bool cancelled = false;
+    std::optional<std::string> failure;
+};
+
+// Collects the songs of the dropped paths. Raises a Failure when a song's tags cannot be read.
+// Returns nothing when `progress` answers no.
+std::optional<DroppedFiles> collectDroppedFiles(const std::vector<std::string> &paths, const ReadingProgress &progress);
+
+// Raises a Failure, before anything is copied, when the card at the root cannot hold the songs or
+// a song is larger than FAT allows.
+void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &songs);
+
+// Copies the songs into the card's root folder, each under the program's own temporary name first,
+// flushed, then renamed to its own name, so that no partial song ever bears a song's name.
+SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
+                         const CopyProgressReport &progress);
+
+} // namespace card
