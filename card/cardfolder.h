@@ -9,13 +9,13 @@
 
 namespace card {
 
-// The root folder of a card, read once, in the directory's own order.
+// The root folder of a card, its entries in the directory's own order.
 class CardFolder
 {
 public:
     virtual ~CardFolder() = default;
 
-    // Every entry but "." and ".."; none when the folder cannot be read.
+    // Every entry but "." and "..", read afresh at each call; none when the folder cannot be read.
     virtual std::vector<FolderEntry> entries() = 0;
     // False for folders and for hidden or system files.
     virtual bool isPlainFile(const FolderEntry &entry) = 0;

@@ -69,9 +69,14 @@ public:
 private:
     void readFatDirectory(std::vector<FolderEntry> &entries)
     {
+        // The listing advances the position of the descriptor it reads through: a descriptor of
+        // its own starts every listing at the folder's first entry.
+        const FileDescriptor listing(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!listing.isOpen())
+            return;
         struct __fat_dirent names[2];
-        for (int result = ::ioctl(m_folder.get(), VFAT_IOCTL_READDIR_BOTH, names); result > 0;
-             result = ::ioctl(m_folder.get(), VFAT_IOCTL_READDIR_BOTH, names)) {
+        for (int result = ::ioctl(listing.get(), VFAT_IOCTL_READDIR_BOTH, names); result > 0;
+             result = ::ioctl(listing.get(), VFAT_IOCTL_READDIR_BOTH, names)) {
             std::string shortName(names[0].d_name, names[0].d_reclen);
             if (isDotEntry(shortName))
                 continue;

@@ -2,6 +2,8 @@
 // tests and benchmarks that drive the card code under the kernel's own vfat driver.
 //
 //   card_probe scan ROOT          one line a row: the name's bytes in hex, then "ticked" or "unticked"
+//   card_probe rescan ROOT        the scan twice through one opened folder; lines as for scan, an
+//                                 empty line between the two scans
 //   card_probe order ROOT         the scan, then the order of ROOT's PLAYLIST.DAT taken; lines as for scan
 //   card_probe write FILE NAME... writes the names, all ticked; prints "written" or the failure text
 //   card_probe write FILE -       the same with the names read from standard input, one a line
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,19 @@ void scan(const char *root)
     MemoryTrackList rows;
     card::scanCard(*card::openCardFolder(root), rows);
     print(rows);
+}
+
+// An opened folder lists the same entries however often it is asked.
+void rescan(const char *root)
+{
+    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
+    MemoryTrackList first;
+    card::scanCard(*folder, first);
+    print(first);
+    std::puts("");
+    MemoryTrackList second;
+    card::scanCard(*folder, second);
+    print(second);
 }
 
 void takeOrder(const std::string &root)
@@ -67,12 +83,15 @@ int main(int argc, char **argv)
     try {
         if (command == "scan" && argc == 3)
             scan(argv[2]);
+        else if (command == "rescan" && argc == 3)
+            rescan(argv[2]);
         else if (command == "order" && argc == 3)
             takeOrder(argv[2]);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
-            std::fputs("usage: card_probe scan ROOT | card_probe order ROOT | card_probe write FILE NAME... | "
+            std::fputs("usage: card_probe scan ROOT | card_probe rescan ROOT | card_probe order ROOT | card_probe "
+                       "write FILE NAME... | "
                        "card_probe write FILE -\n",
                        stderr);
             return 2;

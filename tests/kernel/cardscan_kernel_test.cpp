@@ -126,7 +126,8 @@ class KernelScan : public KernelTest, public ::testing::WithParamInterface<ScanC
 {
 };
 
-TEST_P(KernelScan, ListsTheRowsTheDirectoryHolds)
+// Each case scans its folder twice, and the second scan must list what the first did.
+TEST_P(KernelScan, ListsTheRowsTheDirectoryHoldsAtEveryScan)
 {
     const ScanCase &scan = GetParam();
     FatImage &image = makeCard(scan.fatBits);
@@ -140,10 +141,10 @@ TEST_P(KernelScan, ListsTheRowsTheDirectoryHolds)
     }
     const std::string expected = expectedRows(readRootDirectory(image.path()), scan.rows);
 
-    const CommandResult probe = run({cardProbe(), "scan", cardRoot().string() + "/"}, scan.mountOptions);
+    const CommandResult probe = run({cardProbe(), "rescan", cardRoot().string() + "/"}, scan.mountOptions);
 
     EXPECT_EQ(probe.status, 0);
-    EXPECT_EQ(probe.output, expected);
+    EXPECT_EQ(probe.output, expected + "\n" + expected);
     const CommandResult fsck = image.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
 }
