@@ -5,6 +5,8 @@
 #include "fatattributes.h"
 #include "filedescriptor.h"
 #include "filesink.h"
+#include "linktarget.h"
+#include "pathparts.h"
 #include "temporaryfile.h"
 
 #include <cerrno>
@@ -12,12 +14,14 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace card {
 
 namespace {
 
+// What became of a save, or of one way of making it.
 enum class Outcome {
     Written,
     CannotCreate,
@@ -28,35 +32,63 @@ enum class Outcome {
     EntryRefused,
 };
 
-bool isLackOfSpace(int error)
+// The kinds of step a save takes; a failure means something else at each.
+enum class Step {
+    // Opening a folder or a file, or renaming: the file cannot be created, whatever the reason.
+    Open,
+    // Creating the temporary file beside the old playlist.
+    Create,
+    // Writing and flushing the new bytes, while the old playlist is still whole.
+    Write,
+    // The steps after the new playlist took its name.
+    Finish,
+};
+
+bool isLackOfSpace(std::error_code error)
 {
-    return error == ENOSPC || error == EDQUOT;
+    return error == std::errc::no_space_on_device || error.value() == EDQUOT;
 }
 
-Outcome creationFailure(int error)
+// The one place where the system's reason for a failed step becomes the save's outcome.
+Outcome failedAt(Step step, std::error_code error)
 {
-    if (isLackOfSpace(error))
-        return Outcome::NoRoomToCreate;
-    return error == EACCES ? Outcome::EntryRefused : Outcome::CannotCreate;
+    switch (step) {
+    case Step::Open:
+        return Outcome::CannotCreate;
+    case Step::Create:
+        if (isLackOfSpace(error))
+            return Outcome::NoRoomToCreate;
+        return error == std::errc::permission_denied ? Outcome::EntryRefused : Outcome::CannotCreate;
+    case Step::Write:
+        return isLackOfSpace(error) ? Outcome::NoRoomToWrite : Outcome::WriteFailed;
+    case Step::Finish:
+        break;
+    }
+    return Outcome::WriteFailed;
 }
 
-Outcome writeFailure(int error)
+// The reason the last system call gave, as every step of a save reports it.
+std::error_code lastError()
 {
-    return isLackOfSpace(error) ? Outcome::NoRoomToWrite : Outcome::WriteFailed;
+    return {errno, std::system_category()};
+}
+
+// The result of a system call that answers 0 for success and sets errno otherwise.
+std::error_code checked(int result)
+{
+    return result == 0 ? std::error_code() : lastError();
 }
 
 // Writes everything through the sink.
-Outcome writeAll(FileDescriptor &file, const std::string &content, const SinkFactory &sinkFor)
+std::error_code writeAll(FileDescriptor &file, const std::string &content, const SinkFactory &sinkFor)
 {
-    if (const std::error_code error = sinkFor(file.get())->write(content))
-        return writeFailure(error.value());
-    return Outcome::Written;
+    return sinkFor(file.get())->write(content);
 }
 
 // Makes sure what was written reached the medium; the file stays open.
-Outcome flush(FileDescriptor &file)
+std::error_code flush(FileDescriptor &file)
 {
-    return ::fsync(file.get()) == 0 ? Outcome::Written : writeFailure(errno);
+    return checked(::fsync(file.get()));
 }
 
 // Sends the file's bytes to the medium and then flushes the card through another open file or
@@ -66,46 +98,12 @@ Outcome flush(FileDescriptor &file)
 // store those in any order: an entry whose bytes did not arrive names a broken file, and one whose
 // chain did not arrive names clusters the card counts as free, which the next file written is
 // given. The entry follows in a flush of its own.
-Outcome flushBytesAndChain(FileDescriptor &file, FileDescriptor &through)
+std::error_code flushBytesAndChain(FileDescriptor &file, FileDescriptor &through)
 {
-    if (::sync_file_range(file.get(), 0, 0,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
-        != 0)
-        return writeFailure(errno);
+    if (const std::error_code error = checked(::sync_file_range(
+            file.get(), 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)))
+        return error;
     return flush(through);
-}
-
-struct PathParts
-{
-    std::string folder; // with its trailing "/", or "." for the current folder
-    std::string base;
-};
-
-PathParts splitPath(const std::string &fileName)
-{
-    const std::size_t slash = fileName.rfind('/');
-    if (slash == std::string::npos)
-        return {".", fileName};
-    return {fileName.substr(0, slash + 1), fileName.substr(slash + 1)};
-}
-
-// The file a name leads to: a symbolic link is followed to the file it names (which need not
-// exist yet), so that the link stays a link and what it points to is replaced.
-std::string followLinks(std::string fileName)
-{
-    // As many links as the system itself follows before it gives up on a loop.
-    for (int links = 0; links < 40; ++links) {
-        struct stat status = {};
-        if (::lstat(fileName.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            break;
-        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        const ssize_t length = ::readlink(fileName.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
-            break;
-        target.resize(static_cast<std::size_t>(length));
-        fileName = target.starts_with('/') ? target : splitPath(fileName).folder + target;
-    }
-    return fileName;
 }
 
 // The last step of a save. On FAT the whole volume is written out first: FAT32 keeps a count of
@@ -114,14 +112,43 @@ std::string followLinks(std::string fileName)
 // writes shows only in the volume's error state, which this reads. Then the file or folder is
 // flushed once more, since only that asks the card to empty its write cache. Elsewhere the volume
 // may be a large disk busy with other programs' data, and the flush alone is enough.
-bool flushLast(int fd)
+std::error_code flushVolumeThenCardCache(int fd)
 {
     // Asking which file system it is may read the FAT (for its count of free clusters), and fail
     // with the card.
     struct statfs volume = {};
-    if (::fstatfs(fd, &volume) != 0)
-        return false;
-    return (volume.f_type != MSDOS_SUPER_MAGIC || ::syncfs(fd) == 0) && ::fsync(fd) == 0;
+    if (const std::error_code error = checked(::fstatfs(fd, &volume)))
+        return error;
+    if (volume.f_type == MSDOS_SUPER_MAGIC) {
+        if (const std::error_code error = checked(::syncfs(fd)))
+            return error;
+    }
+    return checked(::fsync(fd));
+}
+
+// Writes the playlist into the file created in the temporary file's entry, and flushes it so
+// that its entry reaches the card last (see createInTheTemporaryFilesEntry).
+Outcome fillTheTemporaryFilesEntry(int folder, FileDescriptor &file, TemporaryFile &temporary,
+                                   const std::string &content, const SinkFactory &sinkFor)
+{
+    if (const std::error_code error = writeAll(file, content, sinkFor))
+        return failedAt(Step::Write, error);
+    // The bytes and the chain, through the temporary file, whose entry names no cluster.
+    if (const std::error_code error = flushBytesAndChain(file, temporary.file()))
+        return failedAt(Step::Write, error);
+    // The new file's entry, in one sector: from here the card has the playlist.
+    if (const std::error_code error = flush(file))
+        return failedAt(Step::Write, error);
+    // The folder, then the temporary file let go, then the volume's bookkeeping and the card's cache.
+    if (const std::error_code error = checked(::fsync(folder)))
+        return failedAt(Step::Finish, error);
+    if (const std::error_code error = checked(temporary.file().close()))
+        return failedAt(Step::Finish, error);
+    if (const std::error_code error = flushVolumeThenCardCache(folder))
+        return failedAt(Step::Finish, error);
+    if (const std::error_code error = checked(file.close()))
+        return failedAt(Step::Finish, error);
+    return Outcome::Written;
 }
 
 // Where no old playlist exists and the folder has room for one entry only (a FAT16 root folder
@@ -137,15 +164,9 @@ Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, 
     temporary.unlinkName();
     FileDescriptor file(::openat(folder, baseName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.isOpen())
-        return Outcome::CannotCreate;
-    Outcome outcome = writeAll(file, content, sinkFor);
-    if (outcome == Outcome::Written)
-        outcome = flushBytesAndChain(file, temporary.file());
-    if (outcome == Outcome::Written)
-        outcome = flush(file);
-    if (outcome == Outcome::Written
-        && (::fsync(folder) != 0 || temporary.file().close() != 0 || !flushLast(folder) || file.close() != 0))
-        outcome = Outcome::WriteFailed;
+        return failedAt(Step::Open, lastError());
+    const Outcome outcome = fillTheTemporaryFilesEntry(folder, file, temporary, content, sinkFor);
+    // A first playlist that may not have reached the card whole is taken away again.
     if (outcome != Outcome::Written) {
         if (file.isOpen())
             file.close();
@@ -179,22 +200,25 @@ Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, 
 //   - then the folder, for the removal of the temporary file's empty entry, which may sit in
 //     another directory sector;
 //   - only then is the old file let go, and the folder flushed again for its freed clusters
-//     (see flushLast).
+//     (see flushVolumeThenCardCache).
 // Every flush is checked: a card pulled on the way is reported, never taken for a success.
 Outcome replaceSafely(const std::string &fileName, const std::string &content, const struct stat *target,
                       const SinkFactory &sinkFor)
 {
     const auto [folderName, baseName] = splitPath(fileName);
+    // A name that ends in "/" names a folder.
+    if (baseName.empty())
+        return failedAt(Step::Open, std::make_error_code(std::errc::is_a_directory));
     FileDescriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (baseName.empty() || !folder.isOpen())
-        return Outcome::CannotCreate;
+    if (!folder.isOpen())
+        return failedAt(Step::Open, lastError());
 
     removeLeftoverTemporaryFiles(folder.get());
     FileDescriptor old(target ? ::openat(folder.get(), baseName.c_str(), O_RDONLY | O_CLOEXEC) : -1);
 
     TemporaryFile temporary(folder.get());
     if (const int error = temporary.create())
-        return creationFailure(error);
+        return failedAt(Step::Create, {error, std::system_category()});
 
     // The replacement keeps the old file's permissions; where the file system cannot change
     // them (FAT gives every file the mount's), it keeps its own.
@@ -203,28 +227,81 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
         && (created.st_mode & 07777) != (target->st_mode & 07777))
         ::fchmod(temporary.file().get(), target->st_mode & 07777);
 
-    if (const Outcome outcome = writeAll(temporary.file(), content, sinkFor); outcome != Outcome::Written)
-        return outcome;
+    if (const std::error_code error = writeAll(temporary.file(), content, sinkFor))
+        return failedAt(Step::Write, error);
     // On FAT it keeps the old file's hidden and archive attributes; set after the bytes, since
     // the driver marks a file for archiving whenever it is written.
     if (old.isOpen())
         keepFatAttributes(old.get(), temporary.file().get());
-    if (const Outcome outcome = flushBytesAndChain(temporary.file(), folder); outcome != Outcome::Written)
-        return outcome;
-    if (::renameat(folder.get(), temporary.name().c_str(), folder.get(), baseName.c_str()) != 0) {
-        const int error = errno;
-        if (target || !isLackOfSpace(error))
-            return Outcome::CannotCreate;
-        return createInTheTemporaryFilesEntry(folder.get(), baseName, temporary, content, sinkFor);
+    if (const std::error_code error = flushBytesAndChain(temporary.file(), folder))
+        return failedAt(Step::Write, error);
+
+    if (const std::error_code error =
+            checked(::renameat(folder.get(), temporary.name().c_str(), folder.get(), baseName.c_str()))) {
+        if (!target && isLackOfSpace(error))
+            return createInTheTemporaryFilesEntry(folder.get(), baseName, temporary, content, sinkFor);
+        return failedAt(Step::Open, error);
     }
-    temporary.renamed();
-    if (::fsync(temporary.file().get()) != 0 || ::fsync(folder.get()) != 0)
-        return Outcome::WriteFailed;
-    if (old.isOpen() && old.close() != 0)
-        return Outcome::WriteFailed;
-    if (!flushLast(folder.get()) || temporary.file().close() != 0)
-        return Outcome::WriteFailed;
+    temporary.keepAfterRename();
+    // The renamed file's entry: the one sector write that turns the playlist to the new clusters.
+    if (const std::error_code error = flush(temporary.file()))
+        return failedAt(Step::Finish, error);
+    // The removal of the temporary file's entry, which may lie in another sector.
+    if (const std::error_code error = flush(folder))
+        return failedAt(Step::Finish, error);
+    // Only now may the old clusters go free.
+    if (old.isOpen()) {
+        if (const std::error_code error = checked(old.close()))
+            return failedAt(Step::Finish, error);
+    }
+    if (const std::error_code error = flushVolumeThenCardCache(folder.get()))
+        return failedAt(Step::Finish, error);
+    if (const std::error_code error = checked(temporary.file().close()))
+        return failedAt(Step::Finish, error);
     return Outcome::Written;
+}
+
+// Claims the clusters a longer playlist needs beyond the old end, without changing the length,
+// and flushes that chain. Where the card has no room even for that, the file is cut back to its
+// old length, and that must reach the card too, or the old playlist would end in bytes that are
+// not records.
+std::error_code claimRoomBeyond(FileDescriptor &file, off_t oldLength, off_t newLength)
+{
+    // Allocating, not just extending: a file system with sparse files would otherwise promise
+    // room it may not have when the bytes arrive. Where clusters cannot be claimed without the
+    // length, the file grows with zeros, which the new bytes overwrite before the flush.
+    std::error_code error = checked(::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, oldLength, newLength - oldLength));
+    if (error == std::errc::operation_not_supported)
+        error = {::posix_fallocate(file.get(), oldLength, newLength - oldLength), std::system_category()};
+    if (!error)
+        error = flush(file);
+    if (!error)
+        return {};
+    if (const std::error_code cutBack = checked(::ftruncate(file.get(), oldLength)))
+        return cutBack;
+    if (const std::error_code cutBack = flush(file))
+        return cutBack;
+    return error;
+}
+
+// Cuts the file to the new length in two steps. The driver zeroes the rest of the block a cut file
+// ends in and writes it before the new length: cut first to the end of a cluster, where nothing is
+// zeroed, and the card holds whole records (new ones, then old ones) while the chain is cut; the
+// last cut then leaves empty records (16 zero bytes) for one write only.
+std::error_code cutTo(FileDescriptor &file, off_t oldLength, off_t newLength)
+{
+    struct stat status = {};
+    const off_t cluster = ::fstat(file.get(), &status) == 0 && status.st_blksize > 0 ? status.st_blksize : 1;
+    const off_t clusterEnd = (newLength + cluster - 1) / cluster * cluster;
+    if (clusterEnd < oldLength) {
+        if (const std::error_code error = checked(::ftruncate(file.get(), clusterEnd)))
+            return error;
+        if (const std::error_code error = flush(file))
+            return error;
+    }
+    if (const std::error_code error = checked(::ftruncate(file.get(), newLength)))
+        return error;
+    return flush(file);
 }
 
 // Overwrites the old file from its start without truncating it first: nothing needs a new
@@ -247,52 +324,35 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
 {
     FileDescriptor file(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
     if (!file.isOpen())
-        return Outcome::CannotCreate;
+        return failedAt(Step::Open, lastError());
     const auto newLength = static_cast<off_t>(content.size());
     if (newLength > oldLength) {
-        // Allocating, not just extending: a file system with sparse files would otherwise promise
-        // room it may not have when the bytes arrive. Where clusters cannot be claimed without
-        // the length, the file grows with zeros, which the new bytes overwrite before the flush.
-        int error = ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, oldLength, newLength - oldLength) == 0 ? 0 : errno;
-        if (error == EOPNOTSUPP)
-            error = ::posix_fallocate(file.get(), oldLength, newLength - oldLength);
-        if (error == 0 && ::fsync(file.get()) != 0)
-            error = errno;
-        if (error != 0) {
-            // What the attempt added is cut off again, and that must reach the card too, or the
-            // old playlist would end in bytes that are not records.
-            if (::ftruncate(file.get(), oldLength) != 0 || ::fsync(file.get()) != 0)
-                return Outcome::WriteFailed;
-            return writeFailure(error);
-        }
+        if (const std::error_code error = claimRoomBeyond(file, oldLength, newLength))
+            return failedAt(Step::Write, error);
     }
-    if (const std::error_code error = sinkFor(file.get())->write(content))
-        return Outcome::WriteFailed;
+    if (const std::error_code error = writeAll(file, content, sinkFor))
+        return failedAt(Step::Write, error);
     if (newLength > oldLength) {
         // The new length would otherwise reach the card in the same flush as the bytes, and a
         // card that stores the length first would show the old bytes, then whatever the claimed
         // clusters held.
         FileDescriptor folder(::open(splitPath(fileName).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder.isOpen() || flushBytesAndChain(file, folder) != Outcome::Written)
-            return Outcome::WriteFailed;
+        if (!folder.isOpen())
+            return failedAt(Step::Write, lastError());
+        if (const std::error_code error = flushBytesAndChain(file, folder))
+            return failedAt(Step::Write, error);
     }
-    if (::fsync(file.get()) != 0)
-        return Outcome::WriteFailed;
+    if (const std::error_code error = flush(file))
+        return failedAt(Step::Write, error);
+    // A shorter playlist is cut only now, so that what is cut off is old records.
     if (newLength < oldLength) {
-        // Cut in two steps. The driver zeroes the rest of the block a cut file ends in and writes
-        // it before the new length: cut first to the end of a cluster, where nothing is zeroed,
-        // and the card holds whole records (new ones, then old ones) while the chain is cut;
-        // the last cut then leaves empty records (16 zero bytes) for one write only.
-        struct stat status = {};
-        const off_t cluster = ::fstat(file.get(), &status) == 0 && status.st_blksize > 0 ? status.st_blksize : 1;
-        const off_t clusterEnd = (newLength + cluster - 1) / cluster * cluster;
-        if (clusterEnd < oldLength && (::ftruncate(file.get(), clusterEnd) != 0 || ::fsync(file.get()) != 0))
-            return Outcome::WriteFailed;
-        if (::ftruncate(file.get(), newLength) != 0 || ::fsync(file.get()) != 0)
-            return Outcome::WriteFailed;
+        if (const std::error_code error = cutTo(file, oldLength, newLength))
+            return failedAt(Step::Write, error);
     }
-    if (!flushLast(file.get()) || file.close() != 0)
-        return Outcome::WriteFailed;
+    if (const std::error_code error = flushVolumeThenCardCache(file.get()))
+        return failedAt(Step::Write, error);
+    if (const std::error_code error = checked(file.close()))
+        return failedAt(Step::Write, error);
     return Outcome::Written;
 }
 
@@ -324,16 +384,22 @@ void writePlaylist(const std::string &fileName, const core::TrackList &rows, con
     // pipe would wait for a program at its other end.
     const bool targetIsPlainFile = !targetExists || S_ISREG(target.st_mode);
 
-    Outcome outcome = Outcome::CannotCreate;
-    if (folderStaysOn(fileName, folderVolume) && !targetReadOnly && targetIsPlainFile)
-        outcome = replaceSafely(file, content, targetExists ? &target : nullptr, sinkFor);
+    if (!folderStaysOn(fileName, folderVolume) || targetReadOnly || !targetIsPlainFile)
+        throw core::Failure("Datei " + fileName + " kann nicht erstellt werden");
 
-    // Without room for a second copy, or without leave to make one, the old playlist's own place
-    // is used.
-    if (targetExists
-        && (outcome == Outcome::NoRoomToCreate || outcome == Outcome::NoRoomToWrite
-            || outcome == Outcome::EntryRefused))
-        outcome = rewriteInPlace(file, content, target.st_size, sinkFor);
+    Outcome outcome = replaceSafely(file, content, targetExists ? &target : nullptr, sinkFor);
+    switch (outcome) {
+    case Outcome::NoRoomToCreate:
+    case Outcome::NoRoomToWrite:
+    case Outcome::EntryRefused:
+        // Without room for a second copy, or without leave to make one, the old playlist's own
+        // place is used.
+        if (targetExists)
+            outcome = rewriteInPlace(file, content, target.st_size, sinkFor);
+        break;
+    default:
+        break;
+    }
 
     switch (outcome) {
     case Outcome::Written:

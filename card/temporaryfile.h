@@ -26,8 +26,8 @@ public:
 
     FileDescriptor &file() { return m_file; }
     const std::string &name() const { return m_name; }
-    // From now on the file is the playlist; it stays open, but is no longer removed.
-    void renamed() { m_name.clear(); }
+    // Once the file was renamed to the playlist's name: it stays open, but is no longer removed.
+    void keepAfterRename() { m_name.clear(); }
     // Removes the file's name now; the file stays open, and holds its clusters, until it is closed.
     void unlinkName();
 
