@@ -18,8 +18,9 @@ source scripts/setup.sh
 # Debian package (dpkg-shlibdeps computes its dependencies) and checks its desktop entry, its
 # AppStream description (appstream, and xmllint from libxml2-utils), the program's hardening
 # (hardening-check from devscripts) and the whole package. The Wayland test starts the window
-# under a headless weston with XWayland and reads its X window with x11-utils.
-install_missing "${build_packages[@]}" clang-format \
+# under a headless weston with XWayland and reads its X window with x11-utils. The lint preset
+# runs clang-tidy and clazy.
+install_missing "${build_packages[@]}" clang-format clang-tidy clazy \
     user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock python3-mutagen \
     dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian \
     weston xwayland x11-utils adwaita-icon-theme
