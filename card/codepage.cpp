@@ -65,7 +65,7 @@ std::shared_ptr<CodePage::Converter> CodePage::converterFor(const std::optional<
     return std::make_shared<Converter>(*from, *to);
 }
 
-CodePage::CodePage(std::optional<std::string> cardCharset, std::optional<std::string> systemCharset)
+CodePage::CodePage(const std::optional<std::string> &cardCharset, const std::optional<std::string> &systemCharset)
     : m_cardCharset(cardCharset.value_or(std::string()))
     , m_toCard(converterFor(systemCharset, cardCharset))
     , m_toUtf8(converterFor(cardCharset, "UTF-8"))

@@ -19,7 +19,7 @@ public:
     // that iconv lacks. Through such a charset only plain ASCII names pass, since the sets that
     // iconv lacks (the kernel's rarer Mac sets) hold ASCII as it is; any other name has no card
     // form rather than a wrong one.
-    CodePage(std::optional<std::string> cardCharset, std::optional<std::string> systemCharset);
+    CodePage(const std::optional<std::string> &cardCharset, const std::optional<std::string> &systemCharset);
 
     // The card's bytes of a name the system handed over; nothing when the card cannot store it.
     std::optional<std::string> toCard(std::string_view systemName) const;
