@@ -52,6 +52,7 @@ private slots:
     void replacingAFileIsAskedFirst();
     void dialogOpensOnTheVolumeShownNow();
     void dialogKeepsTheLastFolderOnTheSameCardAlone();
+    void dialogLeavesACardUnmountedSince();
     void dialogWithoutAVolumeOpensInTheCurrentFolder();
     void aFailedWriteShowsTheErrorBox_data();
     void aFailedWriteShowsTheErrorBox();
@@ -392,6 +393,27 @@ void MainFormTest::dialogKeepsTheLastFolderOnTheSameCardAlone()
     const SaveDialogSeen folderGone = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(folderGone.folder, first.rootPath());
     QCOMPARE(folderGone.name, u"PLAYLIST.DAT"_s);
+}
+
+void MainFormTest::dialogLeavesACardUnmountedSince()
+{
+    TmpfsMount first, second;
+    QVERIFY2(first.isMounted() && second.isMounted(), qPrintable(first.error()));
+    QVERIFY(showVolume(first.rootPath()));
+    writeThroughDialog([](QFileDialog *dialog) {
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"LISTE"_s);
+        acceptSaveDialog(dialog);
+    });
+    QCOMPARE(contentOf(first.rootPath() + u"/LISTE.DAT"_s), playlistOf({}));
+
+    // The first card's mount folder stays behind, empty, on another volume.
+    first.unmount();
+    QVERIFY(showVolume(second.rootPath()));
+    const SaveDialogSeen seen = writeThroughDialog(acceptSaveDialog);
+    QCOMPARE(seen.folder, second.rootPath());
+    QCOMPARE(seen.name, u"LISTE.DAT"_s);
+    QCOMPARE(contentOf(second.rootPath() + u"/LISTE.DAT"_s), playlistOf({}));
+    QVERIFY(!QFileInfo::exists(first.rootPath() + u"/LISTE.DAT"_s));
 }
 
 void MainFormTest::dialogWithoutAVolumeOpensInTheCurrentFolder()
