@@ -10,7 +10,6 @@
 #include "ui/main.h"
 
 #include <QApplication>
-#include <QComboBox>
 
 #include <cstdio>
 #include <cstring>
@@ -33,12 +32,10 @@ int main(int argc, char *argv[])
     DialogAnswers answers;
     const MainFormDriver window(form, answers);
 
-    // The selector lists the volumes mounted at its start at once.
-    if (window.selector()->findData(cardRoot) < 0) {
+    if (!window.scanVolume(cardRoot)) {
         std::fprintf(stderr, "the card %s is not offered by the selector\n", argv[1]);
         return 1;
     }
-    window.scanVolume(cardRoot);
     if (window.list()->count() < 3) {
         std::fprintf(stderr, "the scan found %d rows, the driver needs 3\n", int(window.list()->count()));
         return 1;
