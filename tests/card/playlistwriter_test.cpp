@@ -2,10 +2,12 @@
 #include "card/playlistwriter.h"
 #include "card/temporaryfile.h"
 #include "core/failure.h"
+#include "filecontent.h"
 #include "memorytracklist.h"
 #include "playlistbytes.h"
 #include "scratchfolder.h"
 #include "tmpfsvolume.h"
+#include "tracknames.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void writeFile(const fs::path &path, const std::string &content)
 {
     std::ofstream(path, std::ios::binary) << content;
-}
-
-std::vector<std::string> trackNames(int count)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i)
-        names.push_back("TRACK" + std::to_string(i) + ".MP3");
-    return names;
 }
 
 MemoryTrackList tickedRows(int count)
@@ -117,7 +105,7 @@ TEST_F(PlaylistWriterTest, WritesTheTickedRowsFromTheTopDown)
 
     card::writePlaylist(target.string(), rows);
 
-    EXPECT_EQ(readFile(target), playlistBytes({"ONE.MP3", "THREE.MP3", "FIVE.MP3"}));
+    EXPECT_EQ(fileContent(target), playlistBytes({"ONE.MP3", "THREE.MP3", "FIVE.MP3"}));
     EXPECT_EQ(fs::file_size(target), 176u);
     EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
 }
@@ -129,7 +117,7 @@ TEST_F(PlaylistWriterTest, ReplacingALongerPlaylistLeavesNoneOfItsBytes)
 
     card::writePlaylist(target.string(), none);
 
-    EXPECT_EQ(readFile(target), playlistBytes({}));
+    EXPECT_EQ(fileContent(target), playlistBytes({}));
 }
 
 TEST_F(PlaylistWriterTest, TheReplacementKeepsTheOldPermissions)
@@ -171,7 +159,7 @@ TEST_F(PlaylistWriterTest, LeftoversOfACutShortSaveAreRemovedAndNothingElse)
     std::vector<std::string> expected{"PLAYLIST.DAT", "VTPL0004.TMP", "notes.txt"};
     for (const auto &[name, content] : others) {
         expected.push_back(name);
-        EXPECT_EQ(readFile(folder / name), content) << name;
+        EXPECT_EQ(fileContent(folder / name), content) << name;
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folderNames(), expected);
@@ -188,7 +176,7 @@ TEST_F(PlaylistWriterTest, AFileThatASaveUnderWayIsWritingIsNoLeftover)
     card::writePlaylist(target.string(), tickedRows(1));
 
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"PLAYLIST.DAT", otherSave.name()}));
-    EXPECT_EQ(readFile(target), playlistBytes(trackNames(1)));
+    EXPECT_EQ(fileContent(target), playlistBytes(trackNames(1)));
 }
 
 TEST_F(PlaylistWriterTest, TwoProgramsSavingIntoOneFolderAtOnceBothSucceed)
@@ -227,9 +215,9 @@ TEST_F(PlaylistWriterTest, ASymbolicLinkStaysOneAndWhatItPointsToIsReplaced)
 
     EXPECT_TRUE(fs::is_symlink(target));
     EXPECT_EQ(fs::read_symlink(target), "lists/real.dat");
-    EXPECT_EQ(readFile(folder / "lists" / "real.dat"), playlistBytes(trackNames(2)));
+    EXPECT_EQ(fileContent(folder / "lists" / "real.dat"), playlistBytes(trackNames(2)));
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"PLAYLIST.DAT", "lists"}));
-    EXPECT_EQ(readFile(folder / "lists" / "VTPL0004.TMP"), "my notes");
+    EXPECT_EQ(fileContent(folder / "lists" / "VTPL0004.TMP"), "my notes");
 }
 
 TEST_F(PlaylistWriterTest, WhatCannotBeCreatedIsReportedAndLeftAlone)
@@ -247,7 +235,7 @@ TEST_F(PlaylistWriterTest, WhatCannotBeCreatedIsReportedAndLeftAlone)
         EXPECT_EQ(failureOf([&] { card::writePlaylist(fileName.string(), tickedRows(2)); }),
                   "Datei " + fileName.string() + " kann nicht erstellt werden");
     }
-    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(fileContent(target), old);
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"PIPE.DAT", "PLAYLIST.DAT", "SUB.DAT"}));
     EXPECT_TRUE(fs::is_fifo(folder / "PIPE.DAT"));
 }
@@ -264,7 +252,7 @@ TEST_F(PlaylistWriterTest, AWriteThatFailsPartWayKeepsTheOldPlaylist)
         };
         EXPECT_EQ(failureOf([&] { card::writePlaylist(target.string(), tickedRows(5), pulledCard); }),
                   "Stream-Write-Fehler");
-        EXPECT_EQ(readFile(target), old);
+        EXPECT_EQ(fileContent(target), old);
         EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
     }
 }
@@ -289,7 +277,7 @@ TEST_F(PlaylistWriterTest, WithoutRoomForASecondCopyTheOldPlaceIsUsed)
         struct stat written = {};
         ASSERT_EQ(::stat(target.c_str(), &written), 0);
         EXPECT_EQ(written.st_ino, before.st_ino) << "the playlist was not rewritten in its own place";
-        EXPECT_EQ(readFile(target), playlistBytes(trackNames(tracks)));
+        EXPECT_EQ(fileContent(target), playlistBytes(trackNames(tracks)));
         EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
     }
 }
@@ -313,7 +301,7 @@ TEST_F(PlaylistWriterTest, AWritableFileInAFolderThatTakesNoNewEntryIsRewrittenI
             ::_exit(failure.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "^$");
-    EXPECT_EQ(readFile(target), playlistBytes(trackNames(3)));
+    EXPECT_EQ(fileContent(target), playlistBytes(trackNames(3)));
     EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
 }
 
@@ -325,7 +313,7 @@ TEST_F(PlaylistWriterTest, AFolderOnAnotherVolumeThanWhenChosenGetsNothing)
     const std::optional<card::VolumeId> chosenOn = card::volumeOf(card.path().string());
     const fs::path playlist = card.path() / "PLAYLIST.DAT";
     card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, chosenOn);
-    EXPECT_EQ(readFile(playlist), playlistBytes(trackNames(1)));
+    EXPECT_EQ(fileContent(playlist), playlistBytes(trackNames(1)));
 
     card.unmount();
     EXPECT_EQ(failureOf([&] { card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, chosenOn); }),
@@ -356,14 +344,14 @@ protected:
 TEST_F(FullFileSystemTest, APlaylistLargerThanTheOldOneFailsAndKeepsIt)
 {
     EXPECT_EQ(failureOf([&] { card::writePlaylist(target.string(), tickedRows(300)); }), "Stream-Write-Fehler");
-    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(fileContent(target), old);
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"FILLER.BIN", "PLAYLIST.DAT"}));
 }
 
 TEST_F(FullFileSystemTest, APlaylistThatFitsTheOldSpaceIsWritten)
 {
     card::writePlaylist(target.string(), tickedRows(3));
-    EXPECT_EQ(readFile(target), playlistBytes(trackNames(3)));
+    EXPECT_EQ(fileContent(target), playlistBytes(trackNames(3)));
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"FILLER.BIN", "PLAYLIST.DAT"}));
 }
 

@@ -3,12 +3,14 @@
 
 #include "fatimage.h"
 #include "fsckfindings.h"
+#include "littleendian.h"
 #include "scratchfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -23,13 +25,13 @@ struct Fat16Layout
 Fat16Layout layoutOf(const std::filesystem::path &image)
 {
     std::ifstream in(image, std::ios::binary);
-    unsigned char boot[512];
-    in.read(reinterpret_cast<char *>(boot), sizeof boot);
-    const std::uint64_t sectorSize = boot[11] | boot[12] << 8;
-    const std::uint64_t reserved = boot[14] | boot[15] << 8;
-    const std::uint64_t fatSectors = boot[22] | boot[23] << 8;
-    return {reserved * sectorSize, (reserved + fatSectors) * sectorSize,
-            (reserved + boot[16] * fatSectors) * sectorSize};
+    std::string boot(512, '\0');
+    in.read(boot.data(), static_cast<std::streamsize>(boot.size()));
+    const std::uint64_t sectorSize = littleEndian(boot, 11, 2);
+    const std::uint64_t reserved = littleEndian(boot, 14, 2);
+    const std::uint64_t fatSectors = littleEndian(boot, 22, 2);
+    const std::uint64_t fats = littleEndian(boot, 16, 1);
+    return {reserved * sectorSize, (reserved + fatSectors) * sectorSize, (reserved + fats * fatSectors) * sectorSize};
 }
 
 void put(const std::filesystem::path &image, std::uint64_t offset, std::uint32_t value, int size)

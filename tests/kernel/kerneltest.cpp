@@ -1,6 +1,8 @@
 #include "kerneltest.h"
 
-#include <fstream>
+#include "filecontent.h"
+
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -11,10 +13,9 @@ FatImage &KernelTest::makeCard(int fatBits)
 
 std::string KernelTest::leftByMachine(const std::string &name) const
 {
-    std::ifstream in(machineFile(name), std::ios::binary);
-    if (!in)
+    if (!std::filesystem::is_regular_file(machineFile(name)))
         throw std::runtime_error("the machine left no " + machineFile(name).string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return fileContent(machineFile(name));
 }
 
 CommandResult KernelTest::run(const std::vector<std::string> &command, const std::string &mountOptions)

@@ -6,6 +6,7 @@
 #include "kerneltest.h"
 #include "playlistbytes.h"
 #include "rootdirectory.h"
+#include "tracknames.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-Names tracks(int count)
-{
-    Names names;
-    for (int i = 1; i <= count; ++i) {
-        const std::string number = std::to_string(i);
-        names.push_back("TRACK" + std::string(3 - number.size(), '0') + number + ".MP3");
-    }
-    return names;
-}
 
 enum class Outcome { Written, StreamWriteError, CannotCreate };
 
@@ -49,56 +40,59 @@ const WriteCase writeCases[] = {
      .names = {"A.MP3", "M\x9aLLER~1.MP3", "lower.mp3", "SIXTEEN_BYTES.MP", "TWENTY_BYTES_LONG.MP3"},
      .outcome = Outcome::Written},
     {.id = "ReplacesALongerPlaylist",
-     .old = playlistBytes(tracks(300)),
-     .names = tracks(2),
+     .old = playlistBytes(trackNames(300)),
+     .names = trackNames(2),
      .outcome = Outcome::Written},
     {.id = "FullCardNewNeedsMoreClustersThanTheOld",
-     .old = playlistBytes(tracks(1)),
+     .old = playlistBytes(trackNames(1)),
      .fullCard = true,
-     .names = tracks(100),
+     .names = trackNames(100),
      .outcome = Outcome::StreamWriteError},
     {.id = "FullCardNewFitsTheOldClusters",
-     .old = playlistBytes(tracks(120)),
+     .old = playlistBytes(trackNames(120)),
      .fullCard = true,
-     .names = tracks(3),
+     .names = trackNames(3),
      .outcome = Outcome::Written},
     {.id = "FullCardNewGrowsWithinTheOldLastCluster",
-     .old = playlistBytes(tracks(1)),
+     .old = playlistBytes(trackNames(1)),
      .fullCard = true,
-     .names = tracks(20),
+     .names = trackNames(20),
      .outcome = Outcome::Written},
-    {.id = "FullCardWithoutAPlaylist", .fullCard = true, .names = tracks(1), .outcome = Outcome::StreamWriteError},
+    {.id = "FullCardWithoutAPlaylist", .fullCard = true, .names = trackNames(1), .outcome = Outcome::StreamWriteError},
     {.id = "FullRootFolderNewFitsTheOldClusters",
-     .old = playlistBytes(tracks(1)),
+     .old = playlistBytes(trackNames(1)),
      .otherFiles = 511,
-     .names = tracks(20),
+     .names = trackNames(20),
      .outcome = Outcome::Written},
     {.id = "FullRootFolderNewOutgrowsTheOldClusters",
-     .old = playlistBytes(tracks(1)),
+     .old = playlistBytes(trackNames(1)),
      .otherFiles = 511,
-     .names = tracks(100),
+     .names = trackNames(100),
      .outcome = Outcome::Written},
     // The temporary file needs one root folder entry, as the playlist does.
-    {.id = "FirstPlaylistInTheLastRootFolderEntry", .otherFiles = 511, .names = tracks(3), .outcome = Outcome::Written},
+    {.id = "FirstPlaylistInTheLastRootFolderEntry",
+     .otherFiles = 511,
+     .names = trackNames(3),
+     .outcome = Outcome::Written},
     {.id = "ReplacementStaysHidden",
-     .old = playlistBytes(tracks(1)),
+     .old = playlistBytes(trackNames(1)),
      .oldAttributes = "+h",
-     .names = tracks(3),
+     .names = trackNames(3),
      .outcome = Outcome::Written},
     {.id = "ReplacementKeepsAClearedArchiveBit",
-     .old = playlistBytes(tracks(1)),
+     .old = playlistBytes(trackNames(1)),
      .oldAttributes = "-a",
-     .names = tracks(3),
+     .names = trackNames(3),
      .outcome = Outcome::Written},
     {.id = "ReadOnlyMount",
      .mountOptions = "codepage=850,utf8,ro",
-     .old = playlistBytes(tracks(1)),
-     .names = tracks(3),
+     .old = playlistBytes(trackNames(1)),
+     .names = trackNames(3),
      .outcome = Outcome::CannotCreate},
     {.id = "ReadOnlyPlaylist",
-     .old = playlistBytes(tracks(1)),
+     .old = playlistBytes(trackNames(1)),
      .oldAttributes = "+r",
-     .names = tracks(3),
+     .names = trackNames(3),
      .outcome = Outcome::CannotCreate},
 };
 

@@ -18,12 +18,14 @@
 
 #include "crashstates.h"
 #include "fatimage.h"
+#include "filecontent.h"
 #include "fsckfindings.h"
 #include "guestprograms.h"
 #include "kerneltest.h"
 #include "playlistbytes.h"
 #include "reversiblewrites.h"
 #include "rootdirectory.h"
+#include "tracknames.h"
 #include "writelog.h"
 
 #include <gtest/gtest.h>
@@ -145,16 +147,6 @@ std::vector<PowerCutCase> powerCutCases()
 void PrintTo(const PowerCutCase &c, std::ostream *out)
 {
     *out << c.id;
-}
-
-Names records(const char *prefix, int count)
-{
-    Names names;
-    for (int i = 1; i <= count; ++i) {
-        const std::string number = std::to_string(i);
-        names.push_back(prefix + std::string(3 - number.size(), '0') + number + ".MP3");
-    }
-    return names;
 }
 
 enum class Found { NoPlaylist, Old, New, PartOldPartNew, Broken };
@@ -344,14 +336,14 @@ TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
         image.addFile("Song number " + std::to_string(100 + i) + " with a long name.mp3");
     std::optional<std::string> old;
     if (save.oldRecords > 0) {
-        old = playlistBytes(records("OLD", save.oldRecords));
+        old = playlistBytes(trackNames(save.oldRecords, "OLD"));
         image.addFile("PLAYLIST.DAT", *old);
     }
     if (save.filesAfter > 0)
         image.addEmptyFiles(save.filesAfter);
     if (save.fullCard)
         image.fill("FILLER.BIN");
-    const Names names = records("NEW", save.newRecords);
+    const Names names = trackNames(save.newRecords, "NEW");
     const std::string fresh = playlistBytes(names);
 
     const std::filesystem::path before = scratchFile("before.img");
@@ -457,7 +449,7 @@ TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
     // not touch may remain, as long as it costs only space: lost clusters, FAT copies that differ,
     // a chain that runs on past its file (the driver claims clusters beyond those a cut playlist
     // already holds past its length).
-    const Names second = records("TWO", save.newRecords);
+    const Names second = trackNames(save.newRecords, "TWO");
     const std::string secondBytes = playlistBytes(second);
     Names resave{cardResave(), save.mountOptions, nextSaveStarts.folder().string(), cardProbe(), "write", fileName};
     resave.insert(resave.end(), second.begin(), second.end());
@@ -466,8 +458,7 @@ TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
     for (std::size_t i = 0; i < nextSaveStarts.size(); ++i) {
         FatImage card = FatImage::existing(nextSaveStarts.card(i));
         card.clearDirtyBit();
-        std::ifstream answerFile(nextSaveStarts.answer(i));
-        const std::string answer(std::istreambuf_iterator<char>(answerFile), {});
+        const std::string answer = fileContent(nextSaveStarts.answer(i));
         const std::optional<std::string> playlist = card.readIfReadable("PLAYLIST.DAT");
         const FsckFindings fsck = classifyFsck(card.check());
         const bool whole = answer == "written\n" && playlist == secondBytes && fsck.sound();

@@ -1,5 +1,7 @@
 #include "rootdirectory.h"
 
+#include "littleendian.h"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -10,14 +12,6 @@ constexpr std::uint8_t attributeVolume = 0x08;
 constexpr std::uint8_t attributeLongName = 0x0f;
 constexpr std::uint8_t lowerCaseBase = 0x08;
 constexpr std::uint8_t lowerCaseExtension = 0x10;
-
-unsigned little(const std::string &bytes, std::size_t offset, int size)
-{
-    unsigned value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
-    return value;
-}
 
 void appendUtf8(std::string &text, unsigned code)
 {
@@ -38,7 +32,7 @@ std::string longNamePiece(const std::string &entry)
 {
     std::string piece;
     for (const std::size_t offset : {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30}) {
-        const unsigned code = little(entry, offset, 2);
+        const auto code = static_cast<unsigned>(littleEndian(entry, offset, 2));
         if (code == 0 || code == 0xffff)
             break;
         appendUtf8(piece, code);
@@ -96,13 +90,13 @@ Volume readVolume(const std::filesystem::path &image)
         return bytes;
     };
     const std::string boot = readAt(0, 512);
-    const std::size_t sectorSize = little(boot, 11, 2);
-    const std::size_t clusterSectors = little(boot, 13, 1);
-    const std::size_t reserved = little(boot, 14, 2);
-    const std::size_t fats = little(boot, 16, 1);
-    const std::size_t rootEntries = little(boot, 17, 2);
+    const std::size_t sectorSize = littleEndian(boot, 11, 2);
+    const std::size_t clusterSectors = littleEndian(boot, 13, 1);
+    const std::size_t reserved = littleEndian(boot, 14, 2);
+    const std::size_t fats = littleEndian(boot, 16, 1);
+    const std::size_t rootEntries = littleEndian(boot, 17, 2);
     const bool fat32 = rootEntries == 0;
-    const std::size_t fatSectors = fat32 ? little(boot, 36, 4) : little(boot, 22, 2);
+    const std::size_t fatSectors = fat32 ? littleEndian(boot, 36, 4) : littleEndian(boot, 22, 2);
     const std::size_t rootStart = (reserved + fats * fatSectors) * sectorSize;
 
     const std::size_t dataStart = rootStart + (rootEntries * 32 + sectorSize - 1) / sectorSize * sectorSize;
@@ -113,8 +107,8 @@ Volume readVolume(const std::filesystem::path &image)
         volume.rootFolder = volume.bytes.substr(rootStart, rootEntries * 32);
     } else {
         const std::size_t clusterSize = clusterSectors * sectorSize;
-        for (unsigned cluster = little(boot, 44, 4); cluster >= 2 && cluster < 0x0ffffff8;
-             cluster = little(volume.bytes, reserved * sectorSize + cluster * 4, 4) & 0x0fffffff)
+        for (std::uint64_t cluster = littleEndian(boot, 44, 4); cluster >= 2 && cluster < 0x0ffffff8;
+             cluster = littleEndian(volume.bytes, reserved * sectorSize + cluster * 4, 4) & 0x0fffffff)
             volume.rootFolder += readAt(rootStart + (cluster - 2) * clusterSize, clusterSize);
     }
     return volume;
@@ -148,8 +142,9 @@ std::vector<RootEntry> readRootDirectory(const std::filesystem::path &image)
             longName.insert(0, longNamePiece(entry));
         } else {
             if (!(attributes & attributeVolume))
-                entries.push_back({longName, entry.substr(0, 11), attributes, static_cast<std::uint8_t>(entry[12]),
-                                   little(entry, 20, 2) << 16 | little(entry, 26, 2)});
+                entries.push_back(
+                    {longName, entry.substr(0, 11), attributes, static_cast<std::uint8_t>(entry[12]),
+                     static_cast<std::uint32_t>(littleEndian(entry, 20, 2) << 16 | littleEndian(entry, 26, 2))});
             longName.clear();
         }
     }

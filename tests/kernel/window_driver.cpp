@@ -2,20 +2,14 @@
 // given as its argument, scans it, unticks the second row, moves the third row up and writes the
 // playlist under the name the save dialog offers. Told "sort" (or "album"), it sorts the rows by
 // name (or by album) through the list's context menu instead, opened with the keyboard, before it
-// writes. It prints the rows
-// as they were written, or the error box's text.
+// writes. It prints the rows as they were written, or the error box's text.
 
-#include "menukeys.h"
+#include "mainformdriver.h"
 #include "modaldialogs.h"
 
 #include "ui/main.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QFileDialog>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <cstdio>
 #include <cstring>
@@ -35,56 +29,32 @@ int main(int argc, char *argv[])
 
     TMainForm form;
     form.show();
-    auto *selector = form.findChild<QComboBox *>(u"DriveComboBox"_s);
-    auto *list = form.findChild<QListWidget *>(u"CheckListBox"_s);
-    const auto button = [&form](const char *name) { return form.findChild<QPushButton *>(QString::fromLatin1(name)); };
+    DialogAnswers answers;
+    const MainFormDriver window(form, answers);
 
-    const int card = selector->findData(cardRoot);
-    if (card < 0) {
+    if (!window.scanVolume(cardRoot)) {
         std::fprintf(stderr, "the card %s is not offered by the selector\n", argv[1]);
         return 1;
     }
-    selector->setCurrentIndex(card);
-
-    button("BtnRead")->click();
-    if (list->count() < 3) {
-        std::fprintf(stderr, "the scan found %d rows, the driver needs 3\n", int(list->count()));
+    if (window.list()->count() < 3) {
+        std::fprintf(stderr, "the scan found %d rows, the driver needs 3\n", int(window.list()->count()));
         return 1;
     }
     if (sort || album) {
-        const QString entry = sort ? u"Nach Namen sortieren"_s : u"Nach Album sortieren"_s;
-        whenPopupOpens([entry](QWidget *menu) { pickWithKeyboard(static_cast<QMenu *>(menu), entry); });
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Menu);
+        window.chooseInMenu(sort ? u"Nach Namen sortieren"_s : u"Nach Album sortieren"_s);
     } else {
-        list->item(1)->setCheckState(Qt::Unchecked);
-        list->setCurrentRow(2);
-        button("BtnUp")->click();
+        window.list()->item(1)->setCheckState(Qt::Unchecked);
+        window.list()->setCurrentRow(2);
+        window.click("BtnUp");
     }
 
-    QString errorText;
-    whenModalDialogsOpen({
-        [](QWidget *dialog) {
-            if (auto *saveDialog = qobject_cast<QFileDialog *>(dialog))
-                static_cast<QDialog *>(saveDialog)->accept();
-            else
-                dialog->close();
-        },
-        [&errorText](QWidget *error) {
-            if (auto *box = qobject_cast<QMessageBox *>(error))
-                errorText = box->text();
-            error->close();
-        },
-    });
-    button("BtnWrite")->click();
-
-    if (!errorText.isEmpty()) {
-        std::printf("error: %s\n", errorText.toUtf8().constData());
+    // An error box comes or not; the answer for it is left unused when the save succeeds.
+    const SaveDialogSeen seen = window.writeThroughDialog(acceptSaveDialog, {.errorBox = true});
+    if (!seen.errorBox.isEmpty()) {
+        std::printf("error: %s\n", seen.errorBox.toUtf8().constData());
         return 1;
     }
-    for (int row = 0; row < list->count(); ++row) {
-        const QListWidgetItem *item = list->item(row);
-        std::printf("%s %s\n", item->checkState() == Qt::Checked ? "[x]" : "[ ]", item->text().toUtf8().constData());
-    }
+    for (const QString &row : window.rows())
+        std::printf("%s\n", row.toUtf8().constData());
     return 0;
 }

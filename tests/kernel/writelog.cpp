@@ -1,7 +1,9 @@
 #include "writelog.h"
 
+#include "filecontent.h"
+#include "littleendian.h"
+
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -14,14 +16,6 @@ constexpr std::uint64_t markFlag = 1 << 3;
 // Sector numbers and counts in the log are in the block layer's units, whatever the device's.
 constexpr std::uint64_t blockLayerSector = 512;
 
-std::uint64_t little(const std::string &bytes, std::size_t offset, int size)
-{
-    std::uint64_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes.at(offset + static_cast<std::size_t>(i)));
-    return value;
-}
-
 std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
 {
     return (bytes + unit - 1) / unit * unit;
@@ -31,22 +25,21 @@ std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
 
 std::vector<LoggedWrite> readWriteLog(const std::filesystem::path &log)
 {
-    std::ifstream in(log, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (bytes.size() < 28 || little(bytes, 0, 8) != logMagic || little(bytes, 8, 8) != logVersion)
+    const std::string bytes = fileContent(log);
+    if (bytes.size() < 28 || littleEndian(bytes, 0, 8) != logMagic || littleEndian(bytes, 8, 8) != logVersion)
         throw std::runtime_error(log.string() + " is not a log of the log-writes target");
-    const std::uint64_t entries = little(bytes, 16, 8);
-    const std::uint64_t sectorSize = little(bytes, 24, 4);
+    const std::uint64_t entries = littleEndian(bytes, 16, 8);
+    const std::uint64_t sectorSize = littleEndian(bytes, 24, 4);
     if (sectorSize < 512)
         throw std::runtime_error(log.string() + " gives a sector size of " + std::to_string(sectorSize));
 
     std::vector<LoggedWrite> writes;
     std::uint64_t position = sectorSize; // the entries follow the super block's sector
     for (std::uint64_t i = 0; i < entries; ++i) {
-        const std::uint64_t sector = little(bytes, position, 8);
-        const std::uint64_t sectors = little(bytes, position + 8, 8);
-        const std::uint64_t flags = little(bytes, position + 16, 8);
-        const std::uint64_t dataLength = little(bytes, position + 24, 8);
+        const std::uint64_t sector = littleEndian(bytes, position, 8);
+        const std::uint64_t sectors = littleEndian(bytes, position + 8, 8);
+        const std::uint64_t flags = littleEndian(bytes, position + 16, 8);
+        const std::uint64_t dataLength = littleEndian(bytes, position + 24, 8);
         if (flags & markFlag) {
             // A mark carries its text in its own block, after the entry.
             writes.push_back({LoggedWrite::Kind::Mark, 0, bytes.substr(position + 32, dataLength)});

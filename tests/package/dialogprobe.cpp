@@ -21,6 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The probe's answers; they live as long as the application.
+DialogAnswers *answers = nullptr;
+
 void print(const char *what, const QString &text)
 {
     std::printf("%s: %s\n", what, qUtf8Printable(QString(text).replace(u'\n', u' ')));
@@ -49,7 +52,7 @@ void readSaveDialog(QWidget *shown)
         print("label", dialog->findChild<QLabel *>(QString::fromLatin1(label))->text());
     printButtons("buttons", dialog);
 
-    whenModalDialogOpens([dialog](QWidget *question) {
+    answers->whenModalDialogOpens([dialog](QWidget *question) {
         print("question", static_cast<QMessageBox *>(question)->text());
         printButtons("answers", question);
         static_cast<QMessageBox *>(question)->button(QMessageBox::No)->click();
@@ -75,7 +78,7 @@ QWidget *shownMainWindow()
 
 void pressWrite(QWidget *mainWindow)
 {
-    whenModalDialogOpens(readSaveDialog);
+    answers->whenModalDialogOpens(readSaveDialog);
     mainWindow->findChild<QPushButton *>(u"BtnWrite"_s)->click();
 }
 
@@ -83,8 +86,10 @@ void pressWrite(QWidget *mainWindow)
 // event loop.
 void startProbe()
 {
+    answers = new DialogAnswers;
+    answers->setParent(qApp);
     QMetaObject::invokeMethod(
-        qApp, [] { whenShown(shownMainWindow, pressWrite); }, Qt::QueuedConnection);
+        qApp, [] { answers->whenShown(shownMainWindow, pressWrite); }, Qt::QueuedConnection);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // noted, and an unmount it is asked for unmounts the real volume, so that the window sees the
 // card leave as it would.
 
-#include "menukeys.h"
+#include "mainformdriver.h"
 #include "modaldialogs.h"
 #include "tmpfsmount.h"
 
@@ -16,7 +16,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QListWidget>
 #include <QProcess>
 #include <QTest>
 
@@ -81,6 +80,7 @@ private slots:
 private:
     QProcess m_bus;
     QProcess m_service;
+    DialogAnswers m_answers;
 };
 
 void CardEjectorTest::initTestCase()
@@ -104,6 +104,7 @@ void CardEjectorTest::cleanup()
 {
     if (m_service.state() == QProcess::Running)
         callMock(u"RemoveCards"_s);
+    QCOMPARE(m_answers.takeUnused(), 0);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -142,26 +143,15 @@ void CardEjectorTest::ejectsTheShownCardFromTheMenu()
     auto form = std::make_unique<TMainForm>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    auto *selector = form->findChild<QComboBox *>(u"DriveComboBox"_s);
-    QTRY_VERIFY(selector->findData(card.rootPath()) >= 0);
-    selector->setCurrentIndex(selector->findData(card.rootPath()));
+    MainFormDriver window(*form, m_answers);
+    QVERIFY(window.showVolume(card.rootPath()));
+    QComboBox *selector = window.selector();
 
     // The entry comes last, and it needs no scan: only a card.
-    QStringList entries;
-    whenPopupOpens([&entries](QWidget *popup) {
-        entries = menuEntries(static_cast<QMenu *>(popup));
-        pickWithKeyboard(static_cast<QMenu *>(popup), ejectEntry);
-    });
     QString shownError;
-    if (!errorBox.isEmpty()) {
-        whenModalDialogOpens([&shownError](QWidget *box) {
-            shownError = static_cast<QMessageBox *>(box)->text();
-            box->close();
-        });
-    }
-    auto *list = form->findChild<QListWidget *>(u"CheckListBox"_s);
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Menu);
+    if (!errorBox.isEmpty())
+        m_answers.whenModalDialogOpens(recordText(shownError));
+    const QStringList entries = window.chooseInMenu(ejectEntry);
 
     QCOMPARE(entries.value(entries.size() - 1), ejectEntry);
     QCOMPARE(callMock(u"Calls"_s), calls);

@@ -2,6 +2,7 @@
 // entry does, every entry chosen with the keyboard in the real menu.
 
 #include "cardfiles.h"
+#include "mainformdriver.h"
 #include "menukeys.h"
 #include "modaldialogs.h"
 #include "taggedsongs.h"
@@ -62,13 +63,9 @@ private slots:
     void playlistsThatGiveNoOrder();
 
 private:
-    TrackListWidget *list() const { return m_form->findChild<TrackListWidget *>(u"CheckListBox"_s); }
-    void click(const char *button)
-    {
-        QTest::mouseClick(m_form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
-    }
-    // "[x] NAME" for every row.
-    QStringList rows() const;
+    TrackListWidget *list() const { return m_window->list(); }
+    void click(const char *button) { m_window->click(button); }
+    QStringList rows() const { return m_window->rows(); }
     // Mounts a card with the files, in this order, shows it and scans it.
     void scanCard(const QStringList &files);
     // The same with songs that a tagger has tagged.
@@ -77,21 +74,17 @@ private:
     void mountCard();
     void open(Opening opening);
     // Opens the menu, notes its entries, and chooses the entry with the keyboard; "" closes it.
-    QStringList choose(const QString &entry, Opening opening = Opening::MenuKey);
-    // Notes the text of the next error box and closes it.
-    static void recordErrorBox(QString &shown)
+    QStringList choose(const QString &entry, Opening opening = Opening::MenuKey)
     {
-        whenModalDialogOpens([&shown](QWidget *box) {
-            if (auto *message = qobject_cast<QMessageBox *>(box))
-                shown = message->text();
-            box->close();
-        });
+        return m_window->chooseInMenu(entry, [this, opening] { open(opening); });
     }
     // Writes the playlist under the name the save dialog offers, replacing a file there.
     void writePlaylist();
 
+    DialogAnswers m_answers;
     std::unique_ptr<TmpfsMount> m_card;
     std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainFormDriver> m_window;
 };
 
 void CheckListMenuTest::init()
@@ -99,34 +92,25 @@ void CheckListMenuTest::init()
     m_form = std::make_unique<TMainForm>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
     // No volume until a test shows its card: which one the selector starts with depends on the machine.
-    m_form->findChild<QComboBox *>(u"DriveComboBox"_s)->setCurrentIndex(-1);
+    m_window->selector()->setCurrentIndex(-1);
 }
 
 void CheckListMenuTest::cleanup()
 {
+    m_window.reset();
     m_form.reset();
     m_card.reset();
+    QCOMPARE(m_answers.takeUnused(), 0);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-QStringList CheckListMenuTest::rows() const
-{
-    QStringList shown;
-    for (int row = 0; row < list()->count(); ++row) {
-        const QListWidgetItem *item = list()->item(row);
-        shown << (item->checkState() == Qt::Checked ? u"[x] "_s : u"[ ] "_s) + item->text();
-    }
-    return shown;
 }
 
 void CheckListMenuTest::mountCard()
 {
     m_card = std::make_unique<TmpfsMount>();
     QVERIFY2(m_card->isMounted(), qPrintable(m_card->error()));
-    auto *selector = m_form->findChild<QComboBox *>(u"DriveComboBox"_s);
-    QTRY_VERIFY(selector->findData(m_card->rootPath()) >= 0);
-    selector->setCurrentIndex(selector->findData(m_card->rootPath()));
+    QVERIFY(m_window->showVolume(m_card->rootPath()));
 }
 
 void CheckListMenuTest::scanCard(const QStringList &files)
@@ -164,32 +148,11 @@ void CheckListMenuTest::open(Opening opening)
     }
 }
 
-QStringList CheckListMenuTest::choose(const QString &entry, Opening opening)
-{
-    QStringList seen;
-    whenPopupOpens([&seen, entry](QWidget *popup) {
-        auto *menu = qobject_cast<QMenu *>(popup);
-        if (!menu) {
-            popup->close();
-            return;
-        }
-        seen = menuEntries(menu);
-        pickWithKeyboard(menu, entry);
-    });
-    // The menu runs an event loop of its own; it has closed when this returns.
-    open(opening);
-    return seen;
-}
-
 void CheckListMenuTest::writePlaylist()
 {
     // The dialog asks before it replaces a file, and only then.
     const bool replacing = QFile::exists(m_card->rootPath() + u"/PLAYLIST.DAT"_s);
-    std::vector<DialogAnswer> answers = {[](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); }};
-    if (replacing)
-        answers.push_back(answerYes);
-    whenModalDialogsOpen(std::move(answers));
-    click("BtnWrite");
+    m_window->writeThroughDialog(acceptSaveDialog, {.replaceQuestion = replacing});
 }
 
 void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct_data()
@@ -300,7 +263,7 @@ void CheckListMenuTest::sortByAlbumWithAFileGoneSinceTheScan()
     QVERIFY(QFile::remove(m_card->rootPath() + u"/c.mp3"_s));
 
     QString shown;
-    recordErrorBox(shown);
+    m_answers.whenModalDialogOpens(recordText(shown));
     choose(sortByAlbum);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, u"Datei %1/c.mp3 kann nicht gelesen werden."_s.arg(m_card->rootPath()));
@@ -396,7 +359,7 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     }
 
     QString shown;
-    recordErrorBox(shown);
+    m_answers.whenModalDialogOpens(recordText(shown));
     choose(takeOrder);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, failure.arg(playlist));

@@ -27,6 +27,7 @@ private slots:
     void atStartTheOneCardIsShown();
     void aCardMountedLaterIsShown();
     void aPickedVolumeStaysWhileItIsMounted();
+    void aRamDiskComesAndGoesWithoutTakingTheShownVolume();
 
 private:
     QString shownRoot() const { return m_selector->currentData().toString(); }
@@ -142,6 +143,24 @@ void DriveSelectorTest::aPickedVolumeStaysWhileItIsMounted()
     TmpfsMount next(u"/media"_s);
     QVERIFY2(next.isMounted(), qPrintable(next.error()));
     QTRY_COMPARE(shownRoot(), next.rootPath());
+}
+
+void DriveSelectorTest::aRamDiskComesAndGoesWithoutTakingTheShownVolume()
+{
+    start();
+    const QString before = m_selector->currentText();
+    TmpfsMount ramDisk;
+    QVERIFY2(ramDisk.isMounted(), qPrintable(ramDisk.error()));
+
+    // Mounted after the selector started: it is listed, and what was shown stays shown.
+    QTRY_VERIFY(lists(ramDisk.rootPath()));
+    QCOMPARE(m_selector->currentText(), before);
+
+    // Shown, then unmounted: it goes, and nothing is shown in its place.
+    m_selector->setCurrentIndex(m_selector->findData(ramDisk.rootPath()));
+    ramDisk.unmount();
+    QTRY_VERIFY(!lists(ramDisk.rootPath()));
+    QCOMPARE(m_selector->currentIndex(), -1);
 }
 
 int main(int argc, char *argv[])

@@ -38,10 +38,14 @@ private slots:
     void textRule();
     void boxShowsTheTextAsACriticalMessage_data() { failureTexts(); }
     void boxShowsTheTextAsACriticalMessage();
+
+private:
+    DialogAnswers m_answers;
 };
 
 void ErrorBoxTest::cleanup()
 {
+    QCOMPARE(m_answers.takeUnused(), 0);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -60,7 +64,7 @@ void ErrorBoxTest::boxShowsTheTextAsACriticalMessage()
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
-    whenModalDialogOpens([&](QWidget *opened) {
+    m_answers.whenModalDialogOpens([&](QWidget *opened) {
         auto *box = qobject_cast<QMessageBox *>(opened);
         if (box) {
             title = box->windowTitle();

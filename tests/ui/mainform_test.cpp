@@ -1,4 +1,5 @@
 #include "cardfiles.h"
+#include "mainformdriver.h"
 #include "modaldialogs.h"
 #include "tmpfsmount.h"
 
@@ -15,38 +16,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStorageInfo>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
-#include <vector>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Presses the dialog's accept button: with an existing file it asks before replacing it.
-void accept(QFileDialog *dialog)
-{
-    static_cast<QDialog *>(dialog)->accept();
-}
-
-// What a file dialog showed when it opened.
-struct FileDialogSeen
-{
-    QString folder;
-    QString name;
-    QString replaceQuestion;
-};
-
-} // namespace
 
 class MainFormTest : public QObject
 {
@@ -66,7 +45,6 @@ private slots:
     void scanListsTheShownVolume();
     void moveButtonsFollowTheSelection();
     void moveButtonsKeepTheMovedRowInView();
-    void spaceAndClickTickAndUntick();
 
     void writeUnderTheDefaultNameThenTheLastPath();
     void aTypedNameGetsTheDefaultSuffix();
@@ -80,7 +58,7 @@ private slots:
     void aFailedWriteShowsTheErrorBox();
     void aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist();
 
-    void selectorFollowsMountsAndUnmounts();
+    void aScanWithNoVolumeShownFindsNothing();
 
     void screenReadersGetNamesAndNoHintShows();
     void screenReadersTickRowsAndFollowThem();
@@ -89,20 +67,21 @@ private:
     template<typename Widget>
     Widget *control(const char *name) const
     {
-        return m_form->findChild<Widget *>(QString::fromLatin1(name));
+        return m_window->control<Widget>(name);
     }
-    TrackListWidget *list() const { return control<TrackListWidget>("CheckListBox"); }
-    QComboBox *selector() const { return control<QComboBox>("DriveComboBox"); }
-    void click(const char *button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    TrackListWidget *list() const { return m_window->list(); }
+    QComboBox *selector() const { return m_window->selector(); }
+    void click(const char *button) { m_window->click(button); }
+    bool showVolume(const QString &rootPath) { return m_window->showVolume(rootPath); }
+    QStringList rows() const { return m_window->rows(); }
+    SaveDialogSeen writeThroughDialog(const std::function<void(QFileDialog *)> &answer, AfterSaveDialog after = {})
+    {
+        return m_window->writeThroughDialog(answer, after);
+    }
 
-    // Waits until the selector lists the volume, then shows it.
-    bool showVolume(const QString &rootPath);
-    // "[x] NAME" for every row, and the selected row's index.
-    QStringList rows() const;
-    // Runs the write button with a dialog answered by `answer`, and returns what the dialog showed.
-    FileDialogSeen writeThroughDialog(const std::function<void(QFileDialog *)> &answer, bool replace = false);
-
+    DialogAnswers m_answers;
     std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainFormDriver> m_window;
 };
 
 void MainFormTest::init()
@@ -110,55 +89,15 @@ void MainFormTest::init()
     m_form = std::make_unique<TMainForm>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
 }
 
 void MainFormTest::cleanup()
 {
+    m_window.reset();
     m_form.reset();
+    QCOMPARE(m_answers.takeUnused(), 0);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-bool MainFormTest::showVolume(const QString &rootPath)
-{
-    if (!QTest::qWaitFor([&] { return selector()->findData(rootPath) >= 0; }))
-        return false;
-    selector()->setCurrentIndex(selector()->findData(rootPath));
-    return true;
-}
-
-QStringList MainFormTest::rows() const
-{
-    QStringList shown;
-    for (int row = 0; row < list()->count(); ++row) {
-        const QListWidgetItem *item = list()->item(row);
-        shown << (item->checkState() == Qt::Checked ? u"[x] "_s : u"[ ] "_s) + item->text();
-    }
-    return shown;
-}
-
-FileDialogSeen MainFormTest::writeThroughDialog(const std::function<void(QFileDialog *)> &answer, bool replace)
-{
-    FileDialogSeen seen;
-    std::vector<DialogAnswer> answers = {[&](QWidget *opened) {
-        auto *dialog = qobject_cast<QFileDialog *>(opened);
-        if (!dialog) {
-            opened->close();
-            return;
-        }
-        seen.folder = dialog->directory().absolutePath();
-        seen.name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
-        answer(dialog);
-    }};
-    if (replace) {
-        answers.push_back([&](QWidget *question) {
-            if (auto *box = qobject_cast<QMessageBox *>(question))
-                seen.replaceQuestion = box->text();
-            answerYes(question);
-        });
-    }
-    whenModalDialogsOpen(std::move(answers));
-    click("BtnWrite");
-    return seen;
 }
 
 void MainFormTest::controls_data()
@@ -348,52 +287,6 @@ void MainFormTest::moveButtonsKeepTheMovedRowInView()
     QCOMPARE(list()->currentRow(), 0);
 }
 
-void MainFormTest::spaceAndClickTickAndUntick()
-{
-    TmpfsMount card;
-    QVERIFY2(card.isMounted(), qPrintable(card.error()));
-    createFile(card.rootPath() + u"/A.MP3"_s);
-    createFile(card.rootPath() + u"/B.MP3"_s);
-    QVERIFY(showVolume(card.rootPath()));
-    click("BtnRead");
-    const QStringList scanned = rows();
-    QCOMPARE(scanned.size(), 2);
-    QVERIFY(scanned[0].startsWith(u"[x]"_s) && scanned[1].startsWith(u"[x]"_s));
-
-    // Tab from the selector into the list: the top row gets the focus frame, but no row is
-    // selected, so Space has nothing to tick or untick.
-    selector()->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), selector());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), list());
-    QCOMPARE(list()->selectedItems().size(), 0);
-    QTest::keyClick(list(), Qt::Key_Space);
-    QCOMPARE(rows(), scanned);
-    QCOMPARE(list()->selectedItems().size(), 0);
-
-    // The first Down selects the top row, the next one the row below; Space then ticks and
-    // unticks the selected row alone.
-    QTest::keyClick(list(), Qt::Key_Down);
-    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(0)});
-    QTest::keyClick(list(), Qt::Key_Down);
-    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(1)});
-    QListWidgetItem *row = list()->item(1);
-    QTest::keyClick(list(), Qt::Key_Space);
-    QCOMPARE(row->checkState(), Qt::Unchecked);
-    QCOMPARE(list()->item(0)->checkState(), Qt::Checked);
-    QTest::keyClick(list(), Qt::Key_Space);
-    QCOMPARE(row->checkState(), Qt::Checked);
-
-    // A click on a row's check box ticks or unticks that row.
-    QStyleOptionViewItem option;
-    option.initFrom(list());
-    option.rect = list()->visualItemRect(list()->item(0));
-    option.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list());
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box.center());
-    QCOMPARE(list()->item(0)->checkState(), Qt::Unchecked);
-}
-
 void MainFormTest::writeUnderTheDefaultNameThenTheLastPath()
 {
     TmpfsMount card;
@@ -405,14 +298,14 @@ void MainFormTest::writeUnderTheDefaultNameThenTheLastPath()
     list()->item(0)->setCheckState(Qt::Unchecked);
     const QString written = list()->item(1)->text();
 
-    const FileDialogSeen first = writeThroughDialog([](QFileDialog *dialog) { accept(dialog); });
+    const SaveDialogSeen first = writeThroughDialog(acceptSaveDialog);
     QCOMPARE(first.folder, card.rootPath());
     QCOMPARE(first.name, u"PLAYLIST.DAT"_s);
     const QString playlist = card.rootPath() + u"/PLAYLIST.DAT"_s;
     QCOMPARE(contentOf(playlist), playlistOf({written}));
 
     // The next time the dialog starts from the file chosen last.
-    const FileDialogSeen second = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    const SaveDialogSeen second = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(second.folder, card.rootPath());
     QCOMPARE(second.name, u"PLAYLIST.DAT"_s);
 }
@@ -425,7 +318,7 @@ void MainFormTest::aTypedNameGetsTheDefaultSuffix()
 
     writeThroughDialog([](QFileDialog *dialog) {
         dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"LISTE"_s);
-        accept(dialog);
+        acceptSaveDialog(dialog);
     });
     QCOMPARE(contentOf(card.rootPath() + u"/LISTE.DAT"_s), playlistOf({}));
 }
@@ -449,7 +342,7 @@ void MainFormTest::replacingAFileIsAskedFirst()
     createFile(playlist, QByteArray(3000, 'x'));
     QVERIFY(showVolume(card.rootPath()));
 
-    const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { accept(dialog); }, true);
+    const SaveDialogSeen seen = writeThroughDialog(acceptSaveDialog, {.replaceQuestion = true});
     QVERIFY2(seen.replaceQuestion.contains(u"PLAYLIST.DAT already exists"_s), qPrintable(seen.replaceQuestion));
     QCOMPARE(contentOf(playlist), playlistOf({}));
 }
@@ -462,7 +355,7 @@ void MainFormTest::dialogOpensOnTheVolumeShownNow()
     click("BtnRead");
     QVERIFY(showVolume(shownNow.rootPath()));
 
-    const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    const SaveDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(seen.folder, shownNow.rootPath());
 }
 
@@ -475,12 +368,12 @@ void MainFormTest::dialogKeepsTheLastFolderOnTheSameCardAlone()
     QVERIFY(showVolume(first.rootPath()));
     writeThroughDialog([&](QFileDialog *dialog) {
         dialog->selectFile(chosen);
-        accept(dialog);
+        acceptSaveDialog(dialog);
     });
     QCOMPARE(contentOf(chosen), playlistOf({}));
 
     // The same card: the folder chosen last.
-    const FileDialogSeen sameCard = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    const SaveDialogSeen sameCard = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(sameCard.folder, first.rootPath() + u"/LISTS"_s);
     QCOMPARE(sameCard.name, u"PLAYLIST.DAT"_s);
 
@@ -488,7 +381,7 @@ void MainFormTest::dialogKeepsTheLastFolderOnTheSameCardAlone()
     createFile(second.rootPath() + u"/SONG.MP3"_s);
     QVERIFY(showVolume(second.rootPath()));
     click("BtnRead");
-    const FileDialogSeen otherCard = writeThroughDialog([](QFileDialog *dialog) { accept(dialog); });
+    const SaveDialogSeen otherCard = writeThroughDialog(acceptSaveDialog);
     QCOMPARE(otherCard.folder, second.rootPath());
     QCOMPARE(otherCard.name, u"PLAYLIST.DAT"_s);
     QCOMPARE(contentOf(second.rootPath() + u"/PLAYLIST.DAT"_s), playlistOf({u"SONG.MP3"_s}));
@@ -497,7 +390,7 @@ void MainFormTest::dialogKeepsTheLastFolderOnTheSameCardAlone()
     // Back on the first card, whose folder has gone meanwhile: its root.
     QVERIFY(QFile::remove(chosen) && QDir(first.rootPath()).rmdir(u"LISTS"_s));
     QVERIFY(showVolume(first.rootPath()));
-    const FileDialogSeen folderGone = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    const SaveDialogSeen folderGone = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(folderGone.folder, first.rootPath());
     QCOMPARE(folderGone.name, u"PLAYLIST.DAT"_s);
 }
@@ -509,14 +402,14 @@ void MainFormTest::dialogLeavesACardUnmountedSince()
     QVERIFY(showVolume(first.rootPath()));
     writeThroughDialog([](QFileDialog *dialog) {
         dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"LISTE"_s);
-        accept(dialog);
+        acceptSaveDialog(dialog);
     });
     QCOMPARE(contentOf(first.rootPath() + u"/LISTE.DAT"_s), playlistOf({}));
 
     // The first card's mount folder stays behind, empty, on another volume.
     first.unmount();
     QVERIFY(showVolume(second.rootPath()));
-    const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { accept(dialog); });
+    const SaveDialogSeen seen = writeThroughDialog(acceptSaveDialog);
     QCOMPARE(seen.folder, second.rootPath());
     QCOMPARE(seen.name, u"LISTE.DAT"_s);
     QCOMPARE(contentOf(second.rootPath() + u"/LISTE.DAT"_s), playlistOf({}));
@@ -528,10 +421,10 @@ void MainFormTest::dialogWithoutAVolumeOpensInTheCurrentFolder()
     TmpfsMount card;
     QVERIFY2(card.isMounted(), qPrintable(card.error()));
     QVERIFY(showVolume(card.rootPath()));
-    writeThroughDialog([](QFileDialog *dialog) { accept(dialog); });
+    writeThroughDialog(acceptSaveDialog);
 
     selector()->setCurrentIndex(-1);
-    const FileDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
+    const SaveDialogSeen seen = writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(seen.folder, QDir::currentPath());
     QCOMPARE(seen.name, u"PLAYLIST.DAT"_s);
 }
@@ -561,16 +454,9 @@ void MainFormTest::aFailedWriteShowsTheErrorBox()
     click("BtnRead");
     const QStringList before = rows();
 
-    QString boxText;
-    whenModalDialogsOpen({[](QWidget *dialog) { accept(static_cast<QFileDialog *>(dialog)); }, answerYes,
-                          [&](QWidget *error) {
-                              if (auto *box = qobject_cast<QMessageBox *>(error))
-                                  boxText = box->text();
-                              error->close();
-                          }});
-    click("BtnWrite");
+    const SaveDialogSeen seen = writeThroughDialog(acceptSaveDialog, {.replaceQuestion = true, .errorBox = true});
 
-    QCOMPARE(boxText, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
+    QCOMPARE(seen.errorBox, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
     if (pipe)
         QVERIFY(QFileInfo(playlist).isFile() == false && QFileInfo::exists(playlist));
     else
@@ -589,40 +475,22 @@ void MainFormTest::aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist()
     click("BtnRead");
 
     bool unmounted = false;
-    QString boxText;
-    whenModalDialogsOpen({[&](QWidget *dialog) {
-                              card.unmount();
-                              unmounted = QStorageInfo(card.rootPath()).rootPath() != card.rootPath();
-                              accept(static_cast<QFileDialog *>(dialog));
-                          },
-                          [&](QWidget *error) {
-                              if (auto *box = qobject_cast<QMessageBox *>(error))
-                                  boxText = box->text();
-                              error->close();
-                          }});
-    click("BtnWrite");
+    const SaveDialogSeen seen = writeThroughDialog(
+        [&](QFileDialog *dialog) {
+            card.unmount();
+            unmounted = QStorageInfo(card.rootPath()).rootPath() != card.rootPath();
+            acceptSaveDialog(dialog);
+        },
+        {.errorBox = true});
 
     QVERIFY(unmounted);
-    QCOMPARE(boxText, u"Datei "_s + card.rootPath() + u"/PLAYLIST.DAT kann nicht erstellt werden."_s);
+    QCOMPARE(seen.errorBox, u"Datei "_s + card.rootPath() + u"/PLAYLIST.DAT kann nicht erstellt werden."_s);
     QCOMPARE(QDir(card.rootPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-void MainFormTest::selectorFollowsMountsAndUnmounts()
+void MainFormTest::aScanWithNoVolumeShownFindsNothing()
 {
-    const QString before = selector()->currentText();
-    TmpfsMount card;
-    QVERIFY2(card.isMounted(), qPrintable(card.error()));
-
-    // Mounted after the window started: it appears, and what was shown stays shown.
-    QTRY_VERIFY(selector()->findData(card.rootPath()) >= 0);
-    QCOMPARE(selector()->currentText(), before);
-
-    selector()->setCurrentIndex(selector()->findData(card.rootPath()));
-    card.unmount();
-    QTRY_COMPARE(selector()->findData(card.rootPath()), -1);
-    QCOMPARE(selector()->currentIndex(), -1);
-
-    // Nothing shown: a scan finds nothing.
+    selector()->setCurrentIndex(-1);
     list()->addItem(u"left over"_s);
     click("BtnRead");
     QCOMPARE(list()->count(), 0);

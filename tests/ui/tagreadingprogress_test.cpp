@@ -39,6 +39,7 @@ private slots:
     void theWindowIsPaintedWhileTheDialogWaits();
 
 private:
+    DialogAnswers m_answers;
     std::unique_ptr<PaintedWindow> m_window;
 };
 
@@ -53,6 +54,7 @@ void TagReadingProgressTest::init()
 void TagReadingProgressTest::cleanup()
 {
     m_window.reset();
+    QCOMPARE(m_answers.takeUnused(), 0);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -71,7 +73,7 @@ void TagReadingProgressTest::slowReadingShowsTheDialogAndItsButtonCancels()
     QString title;
     QString label;
     int value = -1;
-    whenModalDialogOpens([&](QWidget *shown) {
+    m_answers.whenModalDialogOpens([&](QWidget *shown) {
         auto *dialog = qobject_cast<QProgressDialog *>(shown);
         if (!dialog) {
             shown->close();

@@ -3,13 +3,19 @@
 // tests run on the minimal platform, whose drag is Qt's own in-process one, so a press, moves and
 // a release go the whole way through Qt's drag and drop to the list.
 
+#include "mainformdriver.h"
+#include "modaldialogs.h"
+
 #include "ui/checklistrows.h"
 #include "ui/main.h"
 #include "ui/tracklistwidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 
@@ -38,17 +44,19 @@ private slots:
     void aDroppedRowLandsInTheGap_data();
     void aDroppedRowLandsInTheGap();
     void randomDragsLoseAndDoubleNoRow();
+    void spaceAndClickTickAndUntick();
 
 private:
-    TrackListWidget *list() const { return m_form->findChild<TrackListWidget *>(u"CheckListBox"_s); }
-    // "[x] NAME" for every row.
-    QStringList rows() const;
+    TrackListWidget *list() const { return m_window->list(); }
+    QStringList rows() const { return m_window->rows(); }
     QPoint spotOn(Spot spot, int row) const;
     // Presses on the row, moves past the drag distance and, inside the drag's own event loop,
     // moves to the spot and releases there.
     void drag(int row, Spot spot, int targetRow);
 
+    DialogAnswers m_answers;
     std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainFormDriver> m_window;
 };
 
 void TrackListWidgetTest::init()
@@ -56,6 +64,7 @@ void TrackListWidgetTest::init()
     m_form = std::make_unique<TMainForm>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
     CheckListRows filled(list());
     for (int row = 0; row < 8; ++row) {
         const std::string name = "R" + std::to_string(row) + ".MP3";
@@ -66,18 +75,10 @@ void TrackListWidgetTest::init()
 
 void TrackListWidgetTest::cleanup()
 {
+    m_window.reset();
     m_form.reset();
+    QCOMPARE(m_answers.takeUnused(), 0);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-QStringList TrackListWidgetTest::rows() const
-{
-    QStringList shown;
-    for (int row = 0; row < list()->count(); ++row) {
-        const QListWidgetItem *item = list()->item(row);
-        shown << (item->checkState() == Qt::Checked ? u"[x] "_s : u"[ ] "_s) + item->text();
-    }
-    return shown;
 }
 
 QPoint TrackListWidgetTest::spotOn(Spot spot, int row) const
@@ -92,7 +93,7 @@ QPoint TrackListWidgetTest::spotOn(Spot spot, int row) const
         return QPoint(rect.center().x(), list()->visualItemRect(list()->item(list()->count() - 1)).bottom() + 20);
     case Spot::OnAButton:
         return list()->viewport()->mapFrom(m_form.get(),
-                                           m_form->findChild<QPushButton *>(u"BtnRead"_s)->geometry().center());
+                                           m_window->control<QPushButton>("BtnRead")->geometry().center());
     case Spot::OutsideTheWindow:
         return list()->viewport()->mapFrom(m_form.get(), QPoint(-40, -40));
     }
@@ -190,6 +191,47 @@ void TrackListWidgetTest::randomDragsLoseAndDoubleNoRow()
                                 .arg(target)
                                 .arg(rows().join(u", "))));
     }
+}
+
+void TrackListWidgetTest::spaceAndClickTickAndUntick()
+{
+    // Row 0 is ticked, row 1 is not.
+    const QStringList filled = rows();
+    QVERIFY(filled[0].startsWith(u"[x]"_s) && filled[1].startsWith(u"[ ]"_s));
+
+    // Tab from the selector into the list: the top row gets the focus frame, but no row is
+    // selected, so Space has nothing to tick or untick.
+    m_window->selector()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->selector());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list());
+    QCOMPARE(list()->selectedItems().size(), 0);
+    QTest::keyClick(list(), Qt::Key_Space);
+    QCOMPARE(rows(), filled);
+    QCOMPARE(list()->selectedItems().size(), 0);
+
+    // The first Down selects the top row, the next one the row below; Space then ticks and
+    // unticks the selected row alone.
+    QTest::keyClick(list(), Qt::Key_Down);
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(0)});
+    QTest::keyClick(list(), Qt::Key_Down);
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->item(1)});
+    QListWidgetItem *row = list()->item(1);
+    QTest::keyClick(list(), Qt::Key_Space);
+    QCOMPARE(row->checkState(), Qt::Checked);
+    QCOMPARE(list()->item(0)->checkState(), Qt::Checked);
+    QTest::keyClick(list(), Qt::Key_Space);
+    QCOMPARE(row->checkState(), Qt::Unchecked);
+    QCOMPARE(rows(), filled);
+
+    // A click on a row's check box ticks or unticks that row.
+    QStyleOptionViewItem option;
+    option.initFrom(list());
+    option.rect = list()->visualItemRect(list()->item(0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(list()->item(0)->checkState(), Qt::Unchecked);
 }
 
 QTEST_MAIN(TrackListWidgetTest)

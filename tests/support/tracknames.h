@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Short names of numbered tracks, "TRACK001.MP3" and on: as many as a test needs, each a valid
+// 8.3 name up to 999.
+inline std::vector<std::string> trackNames(int count, const std::string &prefix = "TRACK")
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) {
+        const std::string number = std::to_string(i);
+        names.push_back(prefix + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number + ".MP3");
+    }
+    return names;
+}
