@@ -1,12 +1,17 @@
 // How long the program takes from process start to its first painted window, and how much memory
-// it takes at its peak, against a bare Qt window of the same size: each started as a fresh process,
-// alternately, several times in one run; the medians are printed with their ratios.
+// it takes at its peak, against two bare Qt windows of the same size: an empty one, and one that
+// shows a line of text in the program's font. Qt sets up the fonts (fontconfig reads its whole
+// configuration) only when something first measures or draws text, so the empty window pays for
+// that only as it exits, and any window with a label pays it before its first paint: the window
+// with text is the bare window that the program is held to. Each is started as a fresh process, in
+// turns, several times in one run; the medians are printed with their ratios.
 
 #include "command.h"
 #include "ui/application.h"
 #include "ui/main.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,6 +20,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -55,16 +62,28 @@ private:
     bool m_seen = false;
 };
 
-int showWindow(int argc, char *argv[], bool program)
+std::unique_ptr<QWidget> bareWindow(bool withText)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setFixedSize(462, 225);
+    if (withText) {
+        QFont font(u"MS Sans Serif"_s);
+        font.setPixelSize(11);
+        window->setFont(font);
+        (new QLabel(u"Pfad zur CF-Card"_s, window.get()))->setGeometry(256, 16, 177, 17);
+    }
+    return window;
+}
+
+int showWindow(int argc, char *argv[], const std::string &variant)
 {
     QApplication application(argc, argv);
     std::unique_ptr<QWidget> window;
-    if (program) {
+    if (variant == "program") {
         prepareApplication(application);
         window = std::make_unique<TMainForm>();
     } else {
-        window = std::make_unique<QWidget>();
-        window->setFixedSize(462, 225);
+        window = bareWindow(variant == "text");
     }
     FirstPaint firstPaint;
     window->installEventFilter(&firstPaint);
@@ -100,26 +119,27 @@ double median(std::vector<double> values)
 int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--show") == 0)
-        return showWindow(argc, argv, std::strcmp(argv[2], "program") == 0);
+        return showWindow(argc, argv, argv[2]);
 
-    std::vector<double> bareTimes, programTimes, bareMemory, programMemory;
-    startOnce(argv[0], "bare"); // warms the file cache for both
+    const std::vector<std::string> variants = {"bare", "text", "program"};
+    std::vector<std::vector<double>> times(variants.size()), memory(variants.size());
+    startOnce(argv[0], "bare"); // warms the file cache for all
     for (int run = 0; run < runs; ++run) {
-        const Sample bare = startOnce(argv[0], "bare");
-        const Sample program = startOnce(argv[0], "program");
-        bareTimes.push_back(bare.milliseconds);
-        bareMemory.push_back(bare.peakMegabytes);
-        programTimes.push_back(program.milliseconds);
-        programMemory.push_back(program.peakMegabytes);
+        for (std::size_t variant = 0; variant < variants.size(); ++variant) {
+            const Sample sample = startOnce(argv[0], variants[variant].c_str());
+            times[variant].push_back(sample.milliseconds);
+            memory[variant].push_back(sample.peakMegabytes);
+        }
     }
 
-    const double bareTime = median(bareTimes), programTime = median(programTimes);
-    const double bareRss = median(bareMemory), programRss = median(programMemory);
-    std::printf(
-        "start to first paint (median of %d): bare window %.1f ms, vt-playlist %.1f ms, ratio %.2f (goal <= 1.15)\n",
-        runs, bareTime, programTime, programTime / bareTime);
-    std::printf(
-        "peak resident memory (median of %d):  bare window %.1f MiB, vt-playlist %.1f MiB, ratio %.2f (goal <= 1.30)\n",
-        runs, bareRss, programRss, programRss / bareRss);
+    const auto print = [](const char *what, const char *unit, const std::vector<std::vector<double>> &samples,
+                          const char *goal) {
+        const double bare = median(samples[0]), text = median(samples[1]), program = median(samples[2]);
+        std::printf("%s (median of %d): bare window %.1f %s, with a line of text %.1f %s, vt-playlist %.1f %s, "
+                    "ratio %.2f to the window with text (goal <= %s), %.2f to the empty one\n",
+                    what, runs, bare, unit, text, unit, program, unit, program / text, goal, program / bare);
+    };
+    print("start to first paint", "ms", times, "1.15");
+    print("peak resident memory", "MiB", memory, "1.30");
     return 0;
 }

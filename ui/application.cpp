@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "pngpicture.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -21,9 +23,23 @@ void choosePlatform()
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
+namespace {
+
+// The SVG icon as drawn when the program was built, at the sizes Qt gives X11 for a scalable icon
+// and in the same order.
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const int size : {WINDOW_ICON_SIZES})
+        icon.addPixmap(pngPicture(u":/icons/vt-playlist-"_s + QString::number(size) + u".png"_s));
+    return icon;
+}
+
+} // namespace
+
 void prepareApplication(QApplication &application)
 {
-    application.setWindowIcon(QIcon(u":/icons/vt-playlist.svg"_s));
+    application.setWindowIcon(windowIcon());
     // Lets a Wayland desktop match the window to the installed menu entry and show its icon.
     QGuiApplication::setDesktopFileName(u"io.github.vtplaylist.vt_playlist"_s);
 

@@ -1,6 +1,7 @@
 #include "driveicons.h"
 
-#include <QFile>
+#include "pngpicture.h"
+
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -49,8 +50,9 @@ QIcon builtInPicture(const Pictures &pictures)
     for (const int size : pictures.builtInSizes) {
         const QString file = ":/qt-project.org/styles/commonstyle/images/"_L1 + pictures.builtInFile + u'-'
             + QString::number(size) + ".png"_L1;
-        if (QFile::exists(file))
-            icon.addFile(file, QSize(size, size));
+        const QPixmap picture = pngPicture(file);
+        if (!picture.isNull())
+            icon.addPixmap(picture);
     }
     return icon;
 }

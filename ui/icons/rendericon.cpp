@@ -1,5 +1,6 @@
-// Renders the program's SVG icon into a square PNG at build time: some desktops look only for
-// bitmaps of fixed sizes in the icon theme. Qt's renderer draws it as the running program does.
+// Renders the program's SVG icon into a square PNG at build time: the window's icon, so that the
+// program draws no SVG at start, and the package's, since some desktops look only for bitmaps of
+// fixed sizes in the icon theme. Qt's renderer draws it as Qt's SVG icons are drawn.
 #include <QImage>
 #include <QPainter>
 #include <QString>
