@@ -6,6 +6,7 @@
 #include "card/temporaryfile.h"
 #include "core/failure.h"
 
+#include "failuretext.h"
 #include "filecontent.h"
 #include "scratchfolder.h"
 #include "taggedsongs.h"
@@ -52,16 +53,6 @@ std::vector<std::string> namesIn(const fs::path &folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const core::Failure &failure) {
-        return failure.what();
-    }
-    return {};
 }
 
 // A file without tags: a song of silence ("none"), or a line of text ("text").
