@@ -90,15 +90,14 @@ TEST_F(SongCopyOnCard, AlbumsAndLooseSongsThenThePlaylistThenTooLargeThenCancel)
                       tagged("Album B/01 Anfang.mp3", "Zeta", "Berg", "1"),
                       {"Album A/cover.jpg", "text", {}, 1},
                       untagged("lose/Zimmer.mp3"),
-                      untagged("lose/aaa.mp3")});
+                      untagged("lose/aaa.mp3"),
+                      untagged("gross.mp3")});
     // Names the card holds already: one with other bytes, one with the same.
     card.addFile("ZWEI.MP3", "andere Bytes");
     card.addFile("aaa.mp3", fileContent(library / "lose/aaa.mp3"));
     writeBytes(library / "klein/a.mp3", std::string(1000000, 'a'));
     writeBytes(library / "klein/b.mp3", std::string(3 << 20, 'b'));
-    {
-        std::ofstream large(library / "gross.mp3");
-    }
+    // A song of silence made larger than the card's free space; the file stays sparse.
     fs::resize_file(library / "gross.mp3", 45'000'000);
 
     const CommandResult machine = run({cardCopy(), cardProbe(), library.string()});
