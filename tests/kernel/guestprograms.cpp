@@ -29,3 +29,8 @@ std::string cardCopy()
 {
     return CARD_COPY;
 }
+
+std::string cardCopyFaults()
+{
+    return CARD_COPY_FAULTS;
+}

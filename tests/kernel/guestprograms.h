@@ -17,3 +17,6 @@ std::string cardSave();
 std::string cardResave();
 // Drops of songs onto the card, one after the other (see card-copy).
 std::string cardCopy();
+// Drops of songs onto a card with a nearly full root folder and onto a card pulled during the copy
+// (see card-copy-faults).
+std::string cardCopyFaults();

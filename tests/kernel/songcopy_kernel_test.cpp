@@ -3,6 +3,7 @@
 
 #include "fatimage.h"
 #include "filecontent.h"
+#include "fsckfindings.h"
 #include "guestprograms.h"
 #include "hex.h"
 #include "kerneltest.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -145,4 +147,61 @@ TEST_F(SongCopyOnCard, AlbumsAndLooseSongsThenThePlaylistThenTooLargeThenCancel)
     card.clearDirtyBit();
     const CommandResult fsck = card.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+// One machine for the cards that cannot take a whole drop: a FAT16 root folder with four entries
+// left, and a card pulled during the copy, with the device mapper's error target.
+TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCompleted)
+{
+    FatImage &fullRoot = makeCard(16);
+    fullRoot.addEmptyFiles(508);
+    FatImage pulled(scratchFile("pulled.img"), 32);
+    const fs::path library = scratchFile("library");
+    // Each name takes three entries: two of its long name and its short one; the copy's temporary
+    // file one. The first song gets the last three, the second none.
+    // Songs of silence, which a tag reader takes at a glance, padded to their sizes.
+    for (const char *folder : {"voll", "pull"})
+        fs::create_directories(library / folder);
+    const std::pair<const char *, std::uintmax_t> songs[] = {{"voll/Erstes Lied.mp3", 5000},
+                                                             {"voll/Zweites Lied.mp3", 5000},
+                                                             {"pull/eins.mp3", 100000},
+                                                             {"pull/zwei.mp3", 2 << 20}};
+    for (const auto &[name, size] : songs) {
+        writeTaggedSongs(library, {untagged(name)});
+        fs::resize_file(library / name, size);
+    }
+
+    // A count of writes that the copy reaches in the second song.
+    const std::string pullAt = "30";
+    const CommandResult machine =
+        runOnDisks({pulled.path()}, {cardCopyFaults(), cardProbe(), pullCard(), pullAt, library.string()});
+    ASSERT_EQ(machine.status, 0) << machine.output;
+
+    const CopyAnswer full = parsed(leftByMachine("fullroot.answer"));
+    EXPECT_EQ(full.longNames, Names{"Erstes Lied.mp3"});
+    EXPECT_EQ(full.outcome,
+              "Datei Zweites Lied.mp3 kann nicht auf die Karte kopiert werden: Der Hauptordner der "
+              "Karte hat keinen Platz für weitere Dateien");
+    EXPECT_EQ(fullRoot.read("Erstes Lied.mp3"), fileContent(library / "voll/Erstes Lied.mp3"));
+    const Names rootNames = fullRoot.rootNames();
+    EXPECT_EQ(rootNames.size(), 509u);
+    EXPECT_FALSE(std::any_of(rootNames.begin(), rootNames.end(), isSongTemporaryName));
+    fullRoot.clearDirtyBit();
+    const CommandResult fullFsck = fullRoot.check();
+    EXPECT_EQ(fullFsck.status, 0) << fullFsck.output;
+
+    const std::string pulledAt = leftByMachine("pulled.at");
+    ASSERT_NE(pulledAt, "not pulled\n");
+    const CopyAnswer cut = parsed(leftByMachine("pulled.answer"));
+    std::cout << "[ figures  ] pulled after " << pulledAt.substr(0, pulledAt.find('\n')) << " writes, with "
+              << cut.longNames.size() << " songs copied: " << cut.outcome << "\n";
+    // The pull lands in the second song, the same in every run: the first is listed and whole, the
+    // second has no name on the card.
+    EXPECT_EQ(cut.outcome, "Datei zwei.mp3 kann nicht auf die Karte kopiert werden");
+    EXPECT_EQ(cut.longNames, Names{"eins.mp3"});
+    EXPECT_EQ(pulled.readIfReadable("eins.mp3"), fileContent(library / "pull/eins.mp3"));
+    EXPECT_EQ(pulled.readIfReadable("zwei.mp3"), std::nullopt);
+    pulled.clearDirtyBit();
+    const FsckFindings findings = classifyFsck(pulled.check());
+    EXPECT_TRUE(findings.sound()) << findings.faults;
 }
