@@ -97,6 +97,13 @@ TEST_F(SongCopyOnCard, AlbumsAndLooseSongsThenThePlaylistThenTooLargeThenCancel)
     // Names the card holds already: one with other bytes, one with the same.
     card.addFile("ZWEI.MP3", "andere Bytes");
     card.addFile("aaa.mp3", fileContent(library / "lose/aaa.mp3"));
+    // A song's temporary file that a cut copy left, hidden as the copy makes it, which the next
+    // copy removes; and files that prove nothing, which stay: one not hidden, one of another name.
+    card.addFile("VTSG0042.TMP", "halbes Lied");
+    card.setAttributes("VTSG0042.TMP", "+h");
+    card.addFile("VTSG0043.TMP", "fremd");
+    card.addFile("GEHEIM.TMP", "fremd");
+    card.setAttributes("GEHEIM.TMP", "+h");
     writeBytes(library / "klein/a.mp3", std::string(1000000, 'a'));
     writeBytes(library / "klein/b.mp3", std::string(3 << 20, 'b'));
     // A song of silence made larger than the card's free space; the file stays sparse.
@@ -141,9 +148,8 @@ TEST_F(SongCopyOnCard, AlbumsAndLooseSongsThenThePlaylistThenTooLargeThenCancel)
     Names names = card.rootNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
-              (Names{"01 Anfang.mp3", "02 Ende.mp3", "Lied_ Eins_.mp3", "PLAYLIST.DAT", "ZWEI.MP3", "Zimmer.mp3",
-                     "Zwei (2).MP3", "a.mp3", "aaa.mp3"}));
-    EXPECT_FALSE(std::any_of(names.begin(), names.end(), isSongTemporaryName));
+              (Names{"01 Anfang.mp3", "02 Ende.mp3", "GEHEIM.TMP", "Lied_ Eins_.mp3", "PLAYLIST.DAT", "VTSG0043.TMP",
+                     "ZWEI.MP3", "Zimmer.mp3", "Zwei (2).MP3", "a.mp3", "aaa.mp3"}));
     card.clearDirtyBit();
     const CommandResult fsck = card.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
