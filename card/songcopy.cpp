@@ -183,6 +183,9 @@ private:
         TemporaryFile temporary(m_folder.get(), TemporaryUse::Song);
         if (const int error = temporary.create())
             return fail(isLackOfSpace(error) ? noEntryFor(ownName) : cannotCopy(ownName));
+        if (const int error = claimClusters(temporary.file().get(), song.size))
+            return fail(isLackOfSpace(error) ? "Auf der Karte ist nicht genug Platz für Datei " + ownName
+                                             : cannotCopy(ownName));
         if (const int error = copyBytes(source.get(), temporary.file().get())) {
             if (error == ECANCELED)
                 return false;
@@ -214,6 +217,21 @@ private:
         if (::fsync(temporary.file().get()) != 0 || ::fsync(m_folder.get()) != 0 || temporary.file().close() != 0)
             return fail(cannotCopy(ownName));
         return taken(readBack(m_cardRoot, m_folder.get(), name->first), bytesBefore + song.size);
+    }
+
+    // Claims the song's clusters before a byte is written, and sends their chain to the card. A
+    // copy may take longer than the system waits before it writes a changed file's entry on its
+    // own, and that entry names the file's clusters: it must never name clusters whose chain the
+    // card does not hold, or removing the leftover after a power cut would free clusters of
+    // another file. Zero, or the reason it failed; where clusters cannot be claimed ahead, the
+    // copy goes on without.
+    int claimClusters(int file, std::uint64_t size)
+    {
+        if (size == 0)
+            return 0;
+        if (::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0)
+            return errno == EOPNOTSUPP ? 0 : errno;
+        return flushBytesAndChain(file, m_folder.get());
     }
 
     // Zero, ECANCELED when the user cancelled, or the reason the copy failed.
