@@ -1,5 +1,6 @@
 #include "playlistwriter.h"
 
+#include "cardflush.h"
 #include "core/failure.h"
 #include "core/playlistformat.h"
 #include "fatattributes.h"
@@ -11,9 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -91,41 +90,6 @@ std::error_code flush(FileDescriptor &file)
     return checked(::fsync(file.get()));
 }
 
-// Sends the file's bytes to the medium and then flushes the card through another open file or
-// folder, whose own flush writes the FAT: the file's bytes and its cluster chain are then safe,
-// while its directory entry, which names them, is not written. On FAT a file's own flush writes
-// its bytes, its entry and the FAT together before it empties the card's cache, and a card may
-// store those in any order: an entry whose bytes did not arrive names a broken file, and one whose
-// chain did not arrive names clusters the card counts as free, which the next file written is
-// given. The entry follows in a flush of its own.
-std::error_code flushBytesAndChain(FileDescriptor &file, FileDescriptor &through)
-{
-    if (const std::error_code error = checked(::sync_file_range(
-            file.get(), 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)))
-        return error;
-    return flush(through);
-}
-
-// The last step of a save. On FAT the whole volume is written out first: FAT32 keeps a count of
-// free clusters apart from the FAT, which only that writes; and under the "flush" mount option the
-// driver sends metadata to the card on its own as files are closed or cut, and a failure of those
-// writes shows only in the volume's error state, which this reads. Then the file or folder is
-// flushed once more, since only that asks the card to empty its write cache. Elsewhere the volume
-// may be a large disk busy with other programs' data, and the flush alone is enough.
-std::error_code flushVolumeThenCardCache(int fd)
-{
-    // Asking which file system it is may read the FAT (for its count of free clusters), and fail
-    // with the card.
-    struct statfs volume = {};
-    if (const std::error_code error = checked(::fstatfs(fd, &volume)))
-        return error;
-    if (volume.f_type == MSDOS_SUPER_MAGIC) {
-        if (const std::error_code error = checked(::syncfs(fd)))
-            return error;
-    }
-    return checked(::fsync(fd));
-}
-
 // Writes the playlist into the file created in the temporary file's entry, and flushes it so
 // that its entry reaches the card last (see createInTheTemporaryFilesEntry).
 Outcome fillTheTemporaryFilesEntry(int folder, FileDescriptor &file, TemporaryFile &temporary,
@@ -134,7 +98,7 @@ Outcome fillTheTemporaryFilesEntry(int folder, FileDescriptor &file, TemporaryFi
     if (const std::error_code error = writeAll(file, content, sinkFor))
         return failedAt(Step::Write, error);
     // The bytes and the chain, through the temporary file, whose entry names no cluster.
-    if (const std::error_code error = flushBytesAndChain(file, temporary.file()))
+    if (const std::error_code error = flushBytesAndChain(file.get(), temporary.file().get()))
         return failedAt(Step::Write, error);
     // The new file's entry, in one sector: from here the card has the playlist.
     if (const std::error_code error = flush(file))
@@ -233,7 +197,7 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
     // the driver marks a file for archiving whenever it is written.
     if (old.isOpen())
         keepFatAttributes(old.get(), temporary.file().get());
-    if (const std::error_code error = flushBytesAndChain(temporary.file(), folder))
+    if (const std::error_code error = flushBytesAndChain(temporary.file().get(), folder.get()))
         return failedAt(Step::Write, error);
 
     if (const std::error_code error =
@@ -339,7 +303,7 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
         FileDescriptor folder(::open(splitPath(fileName).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!folder.isOpen())
             return failedAt(Step::Write, lastError());
-        if (const std::error_code error = flushBytesAndChain(file, folder))
+        if (const std::error_code error = flushBytesAndChain(file.get(), folder.get()))
             return failedAt(Step::Write, error);
     }
     if (const std::error_code error = flush(file))

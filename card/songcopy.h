@@ -32,6 +32,7 @@ struct CopyProgress
     std::size_t song = 0; // counted from 1
     std::size_t songs = 0;
     std::string name; // the song's file name
+    // Of all the songs together; a song the card holds already counts as copied.
     std::uint64_t bytesCopied = 0;
     std::uint64_t bytesTotal = 0;
 };
@@ -63,7 +64,8 @@ std::optional<DroppedFiles> collectDroppedFiles(const std::vector<std::string> &
 void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &songs);
 
 // Copies the songs into the card's root folder, each under the program's own temporary name first,
-// flushed, then renamed to its own name, so that no partial song ever bears a song's name.
+// flushed, then renamed to its own name, so that no partial song ever bears a song's name. First
+// removes what earlier copies that were cut short provably left (see removeLeftoverTemporaryFiles).
 SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
                          const CopyProgressReport &progress);
 

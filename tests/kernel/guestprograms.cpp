@@ -24,3 +24,13 @@ std::string cardResave()
 {
     return CARD_RESAVE;
 }
+
+std::string cardCopy()
+{
+    return CARD_COPY;
+}
+
+std::string cardCopyFaults()
+{
+    return CARD_COPY_FAULTS;
+}

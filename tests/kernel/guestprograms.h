@@ -15,3 +15,8 @@ std::string pullCard();
 std::string cardSave();
 // A save onto each of several cards in turn, as a power cut left them (see card-resave).
 std::string cardResave();
+// Drops of songs onto the card, one after the other (see card-copy).
+std::string cardCopy();
+// Drops of songs onto a card with a nearly full root folder and onto a card pulled during the copy
+// (see card-copy-faults).
+std::string cardCopyFaults();

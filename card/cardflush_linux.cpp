@@ -1,0 +1,42 @@
+#include "cardflush.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace card {
+
+namespace {
+
+std::error_code checked(int result)
+{
+    return result == 0 ? std::error_code() : std::error_code(errno, std::system_category());
+}
+
+} // namespace
+
+std::error_code flushBytesAndChain(int file, int through)
+{
+    if (const std::error_code error = checked(::sync_file_range(
+            file, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)))
+        return error;
+    return checked(::fsync(through));
+}
+
+std::error_code flushVolumeThenCardCache(int fd)
+{
+    // Asking which file system it is may read the FAT (for its count of free clusters), and fail
+    // with the card.
+    struct statfs volume = {};
+    if (const std::error_code error = checked(::fstatfs(fd, &volume)))
+        return error;
+    if (volume.f_type == MSDOS_SUPER_MAGIC) {
+        if (const std::error_code error = checked(::syncfs(fd)))
+            return error;
+    }
+    return checked(::fsync(fd));
+}
+
+} // namespace card
