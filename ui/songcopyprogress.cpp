@@ -11,7 +11,8 @@ namespace {
 
 QString amount(std::uint64_t bytes)
 {
-    return QLocale(QLocale::German, QLocale::Germany).formattedDataSize(static_cast<qint64>(bytes), 1);
+    return QLocale(QLocale::German, QLocale::Germany)
+        .formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
 }
 
 } // namespace
