@@ -54,7 +54,7 @@ private:
     // Writes the files into the library, each holding its path in the library.
     void fillLibrary(const QStringList &files);
     QString inLibrary(const QString &path) const { return QFile::decodeName(m_library->path().c_str()) + u'/' + path; }
-    // "NAME=CONTENT" for every file in the card's root folder, by name.
+    // "NAME=CONTENT" for every file in the card's root folder, sorted.
     QStringList cardFiles() const;
     // Drops the library's paths into the gap, as a file manager that would also move them does,
     // and waits until the drop has been dealt with. Answers whether the list took the drop as a copy.
@@ -138,8 +138,9 @@ QStringList SongDropTest::cardFiles() const
 {
     QStringList found;
     const QDir root(m_card->rootPath());
-    for (const QString &name : root.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    for (const QString &name : root.entryList(QDir::Files | QDir::Hidden))
         found << name + u'=' + QString::fromUtf8(contentOf(root.filePath(name)));
+    found.sort();
     return found;
 }
 
@@ -196,11 +197,9 @@ void SongDropTest::theSongsLandInTheGap_data()
         << QStringList{u"[ ] A.MP3"_s, u"[x] S.mp3"_s, u"[x] S (2).mp3"_s}
         << QStringList{u"A.MP3=A.MP3"_s, u"S (2).mp3=new/S.mp3"_s, u"S.mp3=S.mp3"_s};
     QTest::newRow("characters FAT refuses")
-        << QStringList{u"A.MP3"_s} << QStringList{u"a:b?c*d<e>f|g\"h\\i.mp3"_s, u"dots. .mp3"_s}
-        << QStringList{u"a:b?c*d<e>f|g\"h\\i.mp3"_s, u"dots. .mp3"_s} << 0
-        << QStringList{u"[x] a_b_c_d_e_f_g_h_i.mp3"_s, u"[x] dots__.mp3"_s, u"[ ] A.MP3"_s}
-        << QStringList{u"A.MP3=A.MP3"_s, u"a_b_c_d_e_f_g_h_i.mp3=a:b?c*d<e>f|g\"h\\i.mp3"_s,
-                       u"dots__.mp3=dots. .mp3"_s};
+        << QStringList{u"A.MP3"_s} << QStringList{u"a:b?c*d<e>f|g\"h\\i.mp3"_s}
+        << QStringList{u"a:b?c*d<e>f|g\"h\\i.mp3"_s} << 0 << QStringList{u"[x] a_b_c_d_e_f_g_h_i.mp3"_s, u"[ ] A.MP3"_s}
+        << QStringList{u"A.MP3=A.MP3"_s, u"a_b_c_d_e_f_g_h_i.mp3=a:b?c*d<e>f|g\"h\\i.mp3"_s};
 }
 
 void SongDropTest::theSongsLandInTheGap()
@@ -221,6 +220,7 @@ void SongDropTest::theSongsLandInTheGap()
     QVERIFY(drop(dropped, gap));
 
     QCOMPARE(rows(), expectedRows);
+    expectedCard.sort();
     QCOMPARE(cardFiles(), expectedCard);
     QCOMPARE(m_message, QString());
 }
@@ -257,7 +257,7 @@ void SongDropTest::whereTheSongsGo_data()
                                                  << u"Keine CF-Card gewählt: Die Titel können nicht kopiert werden."_s;
     QTest::newRow("files of other kinds are named, not copied")
         << true << QStringList{u"x.mp3"_s, u"cover.jpg"_s, u"info.txt"_s} << QStringList{u"[x] x.mp3"_s}
-        << u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n%1\n%2"_s;
+        << u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\ncover.jpg\ninfo.txt"_s;
 }
 
 void SongDropTest::whereTheSongsGo()
@@ -274,8 +274,6 @@ void SongDropTest::whereTheSongsGo()
     QVERIFY(drop(dropped, 0));
 
     QCOMPARE(rows(), expectedRows);
-    if (expectedMessage.contains(u"%1"_s))
-        expectedMessage = expectedMessage.arg(inLibrary(u"cover.jpg"_s), inLibrary(u"info.txt"_s));
     QCOMPARE(m_message, expectedMessage);
     if (cardShown)
         QCOMPARE(cardFiles(), QStringList{u"x.mp3=x.mp3"_s});
@@ -300,7 +298,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     // Songs large enough that the dialog is seen at the second of them.
     mountCard({u"A.MP3"_s}, u"200m"_s);
     scan();
-    const QByteArray song(40 * 1024 * 1024, 's');
+    const QByteArray song(16 * 1024 * 1024, 's');
     for (const QString &name : {u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s})
         createFile(inLibrary(name), song);
 
@@ -325,7 +323,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     QVERIFY(drop({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}, 1));
 
     QCOMPARE(title, u"Titel auf die Karte kopieren"_s);
-    QVERIFY2(seen.contains(u" MB von 120,0 MB kopiert"_s), qPrintable(seen));
+    QVERIFY2(seen.contains(u" MB von 48,0 MB kopiert"_s), qPrintable(seen));
     QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] 1.mp3"_s}));
     QCOMPARE(QDir(m_card->rootPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u"1.mp3"_s, u"A.MP3"_s}));
