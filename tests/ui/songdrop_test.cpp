@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -295,12 +296,17 @@ void SongDropTest::songsTooLargeForTheCardAreNotCopied()
 
 void SongDropTest::cancellingKeepsTheSongsCompleted()
 {
-    // Songs large enough that the dialog is seen at the second of them.
+    // The second song large enough that the dialog is seen and answers while it is copied.
     mountCard({u"A.MP3"_s}, u"200m"_s);
     scan();
-    const QByteArray song(16 * 1024 * 1024, 's');
-    for (const QString &name : {u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s})
-        createFile(inLibrary(name), song);
+    // Real MP3 frames first, so that reading the tags does not search through the bytes after them.
+    writeTaggedSongs(m_library->path(), {{"1.mp3", "none", {}}, {"2.mp3", "none", {}}, {"3.mp3", "none", {}}});
+    QFile large(inLibrary(u"2.mp3"_s));
+    QVERIFY(large.open(QIODevice::Append));
+    large.write(QByteArray(64 * 1024 * 1024, '\0'));
+    large.close();
+    const qint64 total =
+        QFileInfo(inLibrary(u"1.mp3"_s)).size() + large.size() + QFileInfo(inLibrary(u"3.mp3"_s)).size();
 
     QString title;
     QString seen;
@@ -323,7 +329,9 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     QVERIFY(drop({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}, 1));
 
     QCOMPARE(title, u"Titel auf die Karte kopieren"_s);
-    QVERIFY2(seen.contains(u" MB von 48,0 MB kopiert"_s), qPrintable(seen));
+    const QString ofTotal =
+        u" MB von %1 MB kopiert"_s.arg(QLocale(QLocale::German).toString(total / 1048576.0, 'f', 1));
+    QVERIFY2(seen.contains(ofTotal), qPrintable(seen + u" / "_s + ofTotal));
     QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] 1.mp3"_s}));
     QCOMPARE(QDir(m_card->rootPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u"1.mp3"_s, u"A.MP3"_s}));
