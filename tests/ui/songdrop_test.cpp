@@ -41,6 +41,7 @@ private slots:
     void whereTheSongsGo_data();
     void whereTheSongsGo();
     void songsTooLargeForTheCardAreNotCopied();
+    void aCopyEndedEarlyListsTheSongsCompleted();
     void cancellingKeepsTheSongsCompleted();
     void dragsThatBringNoLocalFilesAreRefused();
 
@@ -49,7 +50,8 @@ private:
     QComboBox *selector() const { return m_form->findChild<QComboBox *>(u"DriveComboBox"_s); }
     // "[x] NAME" for every row.
     QStringList rows() const;
-    // Mounts a card of the size given with the files, each holding its own name, and shows it.
+    // Mounts a card of the size given (with further tmpfs options after a comma) with the files,
+    // each holding its own name, and shows it.
     void mountCard(const QStringList &files, const QString &size = u"1m"_s);
     void scan() { QTest::mouseClick(m_form->findChild<QPushButton *>(u"BtnRead"_s), Qt::LeftButton); }
     // Writes the files into the library, each holding its path in the library.
@@ -292,6 +294,20 @@ void SongDropTest::songsTooLargeForTheCardAreNotCopied()
     QVERIFY2(!m_message.isEmpty(), "no box");
     QCOMPARE(rows(), QStringList{u"[x] A.MP3"_s});
     QCOMPARE(cardFiles(), QStringList{u"A.MP3=A.MP3"_s});
+}
+
+void SongDropTest::aCopyEndedEarlyListsTheSongsCompleted()
+{
+    // Room for the bytes, but for only two more files: the root, A.MP3 and two songs.
+    mountCard({u"A.MP3"_s}, u"1m,nr_inodes=4"_s);
+    scan();
+    fillLibrary({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s});
+    recordMessage();
+    QVERIFY(drop({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}, 0));
+
+    QVERIFY2(!m_message.isEmpty(), "no box");
+    QCOMPARE(rows(), (QStringList{u"[x] 1.mp3"_s, u"[x] 2.mp3"_s, u"[x] A.MP3"_s}));
+    QCOMPARE(cardFiles(), (QStringList{u"1.mp3=1.mp3"_s, u"2.mp3=2.mp3"_s, u"A.MP3=A.MP3"_s}));
 }
 
 void SongDropTest::cancellingKeepsTheSongsCompleted()
