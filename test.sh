@@ -18,12 +18,13 @@ source scripts/setup.sh
 # Debian package (dpkg-shlibdeps computes its dependencies) and checks its desktop entry, its
 # AppStream description (appstream, and xmllint from libxml2-utils), the program's hardening
 # (hardening-check from devscripts) and the whole package. The Wayland test starts the window
-# under a headless weston with XWayland and reads its X window with x11-utils. The lint preset
-# runs clang-tidy and clazy.
+# under a headless weston with XWayland and reads its X window with x11-utils. The drop from another
+# program runs on a virtual X display (xvfb-run, which needs xauth), the pointer moved by xdotool.
+# The lint preset runs clang-tidy and clazy.
 install_missing "${build_packages[@]}" clang-format clang-tidy clazy \
     user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock python3-mutagen \
     dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian \
-    weston xwayland x11-utils adwaita-icon-theme
+    weston xwayland x11-utils adwaita-icon-theme xvfb xauth xdotool
 
 # The style that .clang-format describes, kept by the tool rather than by hand.
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

@@ -7,12 +7,14 @@
 #include "driveselector.h"
 #include "errorbox.h"
 #include "namesort.h"
+#include "songdrop.h"
 #include "tracklistwidget.h"
 
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
 #include "card/playlistreader.h"
 #include "card/playlistwriter.h"
+#include "core/failure.h"
 #include "core/trackchecks.h"
 #include "core/trackmoves.h"
 #include "core/trackorder.h"
@@ -75,6 +77,12 @@ TMainForm::TMainForm(QWidget *parent)
     connectHandler(BtnUp, &TMainForm::BtnUpClick);
     connectHandler(BtnDown, &TMainForm::BtnDownClick);
     connect(CheckListBox, &QWidget::customContextMenuRequested, this, &TMainForm::CheckListBoxContextPopup);
+    // Queued: the program that the files come from waits until the drop event has returned, and
+    // the copy takes long.
+    connect(
+        CheckListBox, &TrackListWidget::filesDropped, this,
+        [this](const QStringList &paths, int gap) { runHandler([&] { CheckListBoxFilesDropped(paths, gap); }); },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::layOut()
@@ -109,13 +117,14 @@ void TMainForm::layOut()
 
 void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)())
 {
-    connect(button, &QPushButton::clicked, this, [this, handler] { runHandler(handler); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
 }
 
-void TMainForm::runHandler(void (TMainForm::*handler)())
+void TMainForm::runHandler(const std::function<void()> &handler)
 {
     try {
-        (this->*handler)();
+        handler();
     } catch (const std::exception &failure) {
         showErrorBox(this, QString::fromUtf8(failure.what()));
     }
@@ -158,7 +167,7 @@ QMenu *TMainForm::contextMenu()
 QAction *TMainForm::addMenuEntry(const QString &name, const QString &text, void (TMainForm::*handler)())
 {
     QAction *entry = named(CheckListMenu->addAction(text), name);
-    connect(entry, &QAction::triggered, this, [this, handler] { runHandler(handler); });
+    connect(entry, &QAction::triggered, this, [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
     return entry;
 }
 
@@ -240,6 +249,19 @@ void TMainForm::MenuCheckAllClick()
 void TMainForm::MenuUncheckAllClick()
 {
     core::checkAllRows(m_rows, false);
+}
+
+void TMainForm::CheckListBoxFilesDropped(const QStringList &paths, int gap)
+{
+    if (CardPath.empty()) {
+        // Before any scan, the card shown; from then on the list is that card's.
+        const QString shown = DriveComboBox->cardRoot();
+        if (shown.isEmpty())
+            throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
+        CardPath = QFile::encodeName(shown).toStdString();
+        m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
+    }
+    dropSongs(m_rows, CardPath, paths, gap, this);
 }
 
 void TMainForm::MenuEjectCardClick()

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class DriveSelector;
@@ -42,11 +43,12 @@ private:
     void MenuCheckAllClick();
     void MenuUncheckAllClick();
     void MenuEjectCardClick();
+    void CheckListBoxFilesDropped(const QStringList &paths, int gap);
 
     // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
     // Runs a handler; a failure it raises ends up in the error box and never reaches Qt's event loop.
-    void runHandler(void (TMainForm::*handler)());
+    void runHandler(const std::function<void()> &handler);
     void layOut();
     QFileDialog *saveDialog();
     QMenu *contextMenu();

@@ -6,11 +6,18 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 TrackListWidget::TrackListWidget(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragDropMode(QAbstractItemView::InternalMove);
+    // Not InternalMove: that refuses every drag from another program.
+    setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setContextMenuPolicy(Qt::CustomContextMenu);
     TrackListAccessible::install();
@@ -35,15 +42,48 @@ void TrackListWidget::showSelectedRow()
         scrollToItem(row);
 }
 
-int TrackListWidget::dropTarget(int from, QPoint point) const
+int TrackListWidget::dropGap(QPoint point) const
 {
-    // The gap the row goes into: above a row hit in its upper half, below it in its lower half,
-    // after the last row below all rows. The drop indicator shows the same gap.
+    // Above a row hit in its upper half, below it in its lower half, after the last row below all
+    // rows. The drop indicator shows the same gap.
     const QModelIndex hit = indexAt(point);
-    int gap = count();
-    if (hit.isValid())
-        gap = point.y() < visualRect(hit).center().y() ? hit.row() : hit.row() + 1;
-    return gap > from ? gap - 1 : gap;
+    if (!hit.isValid())
+        return count();
+    return point.y() < visualRect(hit).center().y() ? hit.row() : hit.row() + 1;
+}
+
+bool TrackListWidget::bringsFiles(const QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    return event->source() == nullptr && (event->possibleActions() & Qt::CopyAction) && !urls.isEmpty()
+        && std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+QStringList TrackListWidget::mimeTypes() const
+{
+    // The view asks the model, and the model asks this, which types a drop may bring.
+    return QListWidget::mimeTypes() << u"text/uri-list"_s;
+}
+
+void TrackListWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->source() == this || bringsFiles(event))
+        QListWidget::dragEnterEvent(event);
+    else
+        event->ignore();
+}
+
+void TrackListWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->source() != this && !bringsFiles(event)) {
+        event->ignore();
+        return;
+    }
+    // The view draws the drop indicator and picks the list's default action, a move; files from
+    // elsewhere are copied, whatever the other program offers.
+    QListWidget::dragMoveEvent(event);
+    if (event->isAccepted() && event->source() != this)
+        event->setDropAction(Qt::CopyAction);
 }
 
 void TrackListWidget::startDrag(Qt::DropActions)
@@ -65,16 +105,25 @@ void TrackListWidget::startDrag(Qt::DropActions)
 
 void TrackListWidget::dropEvent(QDropEvent *event)
 {
-    if (event->source() != this || !m_dragged.isValid()) {
+    const int gap = dropGap(event->position().toPoint());
+    if (bringsFiles(event)) {
+        QStringList paths;
+        for (const QUrl &url : event->mimeData()->urls())
+            paths << url.toLocalFile();
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        emit filesDropped(paths, gap);
+    } else if (event->source() == this && m_dragged.isValid()) {
+        const int from = m_dragged.row();
+        const int to = gap > from ? gap - 1 : gap;
+        moveRow(from, to);
+        setCurrentRow(to);
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
         event->ignore();
         return;
     }
-    const int from = m_dragged.row();
-    const int to = dropTarget(from, event->position().toPoint());
-    moveRow(from, to);
-    setCurrentRow(to);
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
 
     stopAutoScroll();
     setState(NoState);

@@ -23,8 +23,12 @@ class TmpfsMount
 public:
     // On a fresh folder in the system's folder for temporary files.
     TmpfsMount() = default;
-    // On a fresh folder in the folder given, for example /media, where the desktop mounts cards.
-    explicit TmpfsMount(const QString &parentFolder) : m_volume(QFile::encodeName(parentFolder).toStdString()) {}
+    // On a fresh folder in the folder given, for example /media, where the desktop mounts cards;
+    // full at the size given.
+    explicit TmpfsMount(const QString &parentFolder, const std::string &size = "1m")
+        : m_volume(QFile::encodeName(parentFolder).toStdString(), size)
+    {
+    }
 
     bool isMounted() const { return m_volume.isMounted(); }
     QString error() const { return QString::fromStdString(m_volume.error()); }

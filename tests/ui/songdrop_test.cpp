@@ -1,0 +1,385 @@
+// Songs and folders dropped onto the list of the real window, as a file manager drops them: the
+// files on the card, with their bytes, and the rows at the drop, for cards on a tmpfs volume.
+
+#include "cardfiles.h"
+#include "modaldialogs.h"
+#include "scratchfolder.h"
+#include "taggedsongs.h"
+#include "tmpfsmount.h"
+
+#include "ui/main.h"
+#include "ui/tracklistwidget.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class SongDropTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void theSongsLandInTheGap_data();
+    void theSongsLandInTheGap();
+    void albumFoldersComeInAlbumOrder();
+    void whereTheSongsGo_data();
+    void whereTheSongsGo();
+    void songsTooLargeForTheCardAreNotCopied();
+    void aCopyEndedEarlyListsTheSongsCompleted();
+    void cancellingKeepsTheSongsCompleted();
+    void dragsThatBringNoLocalFilesAreRefused();
+
+private:
+    TrackListWidget *list() const { return m_form->findChild<TrackListWidget *>(u"CheckListBox"_s); }
+    QComboBox *selector() const { return m_form->findChild<QComboBox *>(u"DriveComboBox"_s); }
+    // "[x] NAME" for every row.
+    QStringList rows() const;
+    // Mounts a card of the size given (with further tmpfs options after a comma) with the files,
+    // each holding its own name, and shows it.
+    void mountCard(const QStringList &files, const QString &size = u"1m"_s);
+    void scan() { QTest::mouseClick(m_form->findChild<QPushButton *>(u"BtnRead"_s), Qt::LeftButton); }
+    // Writes the files into the library, each holding its path in the library.
+    void fillLibrary(const QStringList &files);
+    QString inLibrary(const QString &path) const { return QFile::decodeName(m_library->path().c_str()) + u'/' + path; }
+    // "NAME=CONTENT" for every file in the card's root folder, sorted.
+    QStringList cardFiles() const;
+    // Drops the library's paths into the gap, as a file manager that would also move them does,
+    // and waits until the drop has been dealt with. Answers whether the list took the drop as a copy.
+    bool drop(const QStringList &paths, int gap);
+    // Notes the text of the next message box in m_message and closes it; the copy's dialog before
+    // it is left alone. A watch that outlives its test finds its box in a later one: the text goes
+    // into the member, which outlives them all.
+    void recordMessage()
+    {
+        m_message.clear();
+        whenShown([]() -> QWidget * { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+                  [this](QWidget *box) {
+                      m_message = static_cast<QMessageBox *>(box)->text();
+                      box->close();
+                  });
+    }
+    // Scans the card and puts the rows in the order of the names: the order of a folder on tmpfs is
+    // the kernel's.
+    void scanInOrder(const QStringList &names);
+
+    QString m_message;
+    std::unique_ptr<ScratchFolder> m_library;
+    std::unique_ptr<TmpfsMount> m_card;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void SongDropTest::init()
+{
+    m_library = std::make_unique<ScratchFolder>();
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // No volume until a test shows its card: which one the selector starts with depends on the machine.
+    selector()->setCurrentIndex(-1);
+}
+
+void SongDropTest::cleanup()
+{
+    m_form.reset();
+    m_card.reset();
+    m_library.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+QStringList SongDropTest::rows() const
+{
+    QStringList shown;
+    for (int row = 0; row < list()->count(); ++row) {
+        const QListWidgetItem *item = list()->item(row);
+        shown << (item->checkState() == Qt::Checked ? u"[x] "_s : u"[ ] "_s) + item->text();
+    }
+    return shown;
+}
+
+void SongDropTest::mountCard(const QStringList &files, const QString &size)
+{
+    m_card = std::make_unique<TmpfsMount>(QDir::tempPath(), size.toStdString());
+    QVERIFY2(m_card->isMounted(), qPrintable(m_card->error()));
+    QTRY_VERIFY(selector()->findData(m_card->rootPath()) >= 0);
+    selector()->setCurrentIndex(selector()->findData(m_card->rootPath()));
+    for (const QString &name : files)
+        createFile(m_card->rootPath() + u'/' + name, name.toUtf8());
+}
+
+void SongDropTest::scanInOrder(const QStringList &names)
+{
+    scan();
+    for (int row = 0; row < names.size(); ++row)
+        list()->moveRow(list()->row(list()->findItems(names[row], Qt::MatchExactly).value(0)), row);
+}
+
+void SongDropTest::fillLibrary(const QStringList &files)
+{
+    for (const QString &path : files) {
+        QVERIFY(QDir().mkpath(QFileInfo(inLibrary(path)).absolutePath()));
+        createFile(inLibrary(path), path.toUtf8());
+    }
+}
+
+QStringList SongDropTest::cardFiles() const
+{
+    QStringList found;
+    const QDir root(m_card->rootPath());
+    for (const QString &name : root.entryList(QDir::Files | QDir::Hidden))
+        found << name + u'=' + QString::fromUtf8(contentOf(root.filePath(name)));
+    found.sort();
+    return found;
+}
+
+bool SongDropTest::drop(const QStringList &paths, int gap)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(inLibrary(path));
+    data.setUrls(urls);
+
+    // Into the upper half of the row below the gap, or below the last row.
+    QPoint at(20, list()->viewport()->height() - 4);
+    if (gap < list()->count())
+        at = list()->visualItemRect(list()->item(gap)).topLeft() + QPoint(20, 2);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list()->viewport(), &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list()->viewport(), &move);
+    QDropEvent dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list()->viewport(), &dropped);
+    // The window takes up the files once the drop event has returned.
+    QCoreApplication::processEvents();
+    return move.isAccepted() && move.dropAction() == Qt::CopyAction && dropped.isAccepted()
+        && dropped.dropAction() == Qt::CopyAction;
+}
+
+void SongDropTest::theSongsLandInTheGap_data()
+{
+    QTest::addColumn<QStringList>("onCard");
+    QTest::addColumn<QStringList>("library");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QStringList>("expectedRows");
+    QTest::addColumn<QStringList>("expectedCard");
+
+    QTest::newRow("songs between two rows")
+        << QStringList{u"A.MP3"_s, u"B.MP3"_s} << QStringList{u"x.mp3"_s, u"y.MP3"_s}
+        << QStringList{u"x.mp3"_s, u"y.MP3"_s} << 1
+        << QStringList{u"[ ] A.MP3"_s, u"[x] x.mp3"_s, u"[x] y.MP3"_s, u"[x] B.MP3"_s}
+        << QStringList{u"A.MP3=A.MP3"_s, u"B.MP3=B.MP3"_s, u"x.mp3=x.mp3"_s, u"y.MP3=y.MP3"_s};
+    QTest::newRow("below the last row, a folder within a folder, by path")
+        << QStringList{u"A.MP3"_s} << QStringList{u"Album/CD 2/3.mp3"_s, u"Album/CD 1/2.mp3"_s, u"Album/1.mp3"_s}
+        << QStringList{u"Album"_s} << 1 << QStringList{u"[ ] A.MP3"_s, u"[x] 1.mp3"_s, u"[x] 2.mp3"_s, u"[x] 3.mp3"_s}
+        << QStringList{u"A.MP3=A.MP3"_s, u"1.mp3=Album/1.mp3"_s, u"2.mp3=Album/CD 1/2.mp3"_s,
+                       u"3.mp3=Album/CD 2/3.mp3"_s};
+    QTest::newRow("a name the card holds with the same bytes: its row moves to the drop")
+        << QStringList{u"A.MP3"_s, u"B.MP3"_s, u"S.MP3"_s} << QStringList{u"S.MP3"_s} << QStringList{u"S.MP3"_s} << 0
+        << QStringList{u"[x] S.MP3"_s, u"[ ] A.MP3"_s, u"[x] B.MP3"_s}
+        << QStringList{u"A.MP3=A.MP3"_s, u"B.MP3=B.MP3"_s, u"S.MP3=S.MP3"_s};
+    QTest::newRow("a name the card holds with other bytes: a second name")
+        << QStringList{u"A.MP3"_s, u"S.mp3"_s} << QStringList{u"new/S.mp3"_s} << QStringList{u"new/S.mp3"_s} << 2
+        << QStringList{u"[ ] A.MP3"_s, u"[x] S.mp3"_s, u"[x] S (2).mp3"_s}
+        << QStringList{u"A.MP3=A.MP3"_s, u"S (2).mp3=new/S.mp3"_s, u"S.mp3=S.mp3"_s};
+    QTest::newRow("characters FAT refuses")
+        << QStringList{u"A.MP3"_s} << QStringList{u"a:b?c*d<e>f|g\"h\\i.mp3"_s}
+        << QStringList{u"a:b?c*d<e>f|g\"h\\i.mp3"_s} << 0 << QStringList{u"[x] a_b_c_d_e_f_g_h_i.mp3"_s, u"[ ] A.MP3"_s}
+        << QStringList{u"A.MP3=A.MP3"_s, u"a_b_c_d_e_f_g_h_i.mp3=a:b?c*d<e>f|g\"h\\i.mp3"_s};
+}
+
+void SongDropTest::theSongsLandInTheGap()
+{
+    QFETCH(QStringList, onCard);
+    QFETCH(QStringList, library);
+    QFETCH(QStringList, dropped);
+    QFETCH(int, gap);
+    QFETCH(QStringList, expectedRows);
+    QFETCH(QStringList, expectedCard);
+
+    mountCard(onCard);
+    fillLibrary(library);
+    scanInOrder(onCard);
+    // The rows that were there keep their ticks: the top one is unticked.
+    list()->item(0)->setCheckState(Qt::Unchecked);
+    recordMessage();
+    QVERIFY(drop(dropped, gap));
+
+    QCOMPARE(rows(), expectedRows);
+    expectedCard.sort();
+    QCOMPARE(cardFiles(), expectedCard);
+    QCOMPARE(m_message, QString());
+}
+
+void SongDropTest::albumFoldersComeInAlbumOrder()
+{
+    mountCard({});
+    scan();
+    QVERIFY(QDir().mkpath(inLibrary(u"Zweites"_s)) && QDir().mkpath(inLibrary(u"Erstes"_s)));
+    writeTaggedSongs(m_library->path() / "Zweites",
+                     {{"01 Eins.mp3", "2.4", {{"artist", "Beta"}, {"album", "Zwei"}, {"track", "1"}}},
+                      {"02 Zwei.mp3", "2.3", {{"artist", "Beta"}, {"album", "Zwei"}, {"track", "2"}}}});
+    writeTaggedSongs(m_library->path() / "Erstes",
+                     {{"b.mp3", "2.4", {{"artist", "Alpha"}, {"album", "Eins"}, {"track", "1/2"}}},
+                      {"a.mp3", "2.4", {{"artist", "Alpha"}, {"album", "Eins"}, {"track", "2/2"}}}});
+    writeTaggedSongs(m_library->path(), {{"Lose.mp3", "none", {}}});
+
+    QVERIFY(drop({u"Lose.mp3"_s, u"Zweites"_s, u"Erstes"_s}, 0));
+    QCOMPARE(
+        rows(),
+        (QStringList{u"[x] b.mp3"_s, u"[x] a.mp3"_s, u"[x] 01 Eins.mp3"_s, u"[x] 02 Zwei.mp3"_s, u"[x] Lose.mp3"_s}));
+}
+
+void SongDropTest::whereTheSongsGo_data()
+{
+    QTest::addColumn<bool>("cardShown");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("expectedRows");
+    QTest::addColumn<QString>("expectedMessage");
+
+    QTest::newRow("before a scan, onto the card shown")
+        << true << QStringList{u"x.mp3"_s} << QStringList{u"[x] x.mp3"_s} << QString();
+    QTest::newRow("with no card shown, nowhere") << false << QStringList{u"x.mp3"_s} << QStringList()
+                                                 << u"Keine CF-Card gewählt: Die Titel können nicht kopiert werden."_s;
+    QTest::newRow("files of other kinds are named, not copied")
+        << true << QStringList{u"x.mp3"_s, u"cover.jpg"_s, u"info.txt"_s} << QStringList{u"[x] x.mp3"_s}
+        << u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\ncover.jpg\ninfo.txt"_s;
+}
+
+void SongDropTest::whereTheSongsGo()
+{
+    QFETCH(bool, cardShown);
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, expectedRows);
+    QFETCH(QString, expectedMessage);
+
+    if (cardShown)
+        mountCard({});
+    fillLibrary(dropped);
+    recordMessage();
+    QVERIFY(drop(dropped, 0));
+
+    QCOMPARE(rows(), expectedRows);
+    QCOMPARE(m_message, expectedMessage);
+    if (cardShown)
+        QCOMPARE(cardFiles(), QStringList{u"x.mp3=x.mp3"_s});
+}
+
+void SongDropTest::songsTooLargeForTheCardAreNotCopied()
+{
+    mountCard({u"A.MP3"_s});
+    scan();
+    fillLibrary({u"small.mp3"_s});
+    createFile(inLibrary(u"large.mp3"_s), QByteArray(2 * 1024 * 1024, 'x'));
+    recordMessage();
+    QVERIFY(drop({u"small.mp3"_s, u"large.mp3"_s}, 0));
+
+    QVERIFY2(!m_message.isEmpty(), "no box");
+    QCOMPARE(rows(), QStringList{u"[x] A.MP3"_s});
+    QCOMPARE(cardFiles(), QStringList{u"A.MP3=A.MP3"_s});
+}
+
+void SongDropTest::aCopyEndedEarlyListsTheSongsCompleted()
+{
+    // Room for the bytes, but for only two more files: the root, A.MP3 and two songs.
+    mountCard({u"A.MP3"_s}, u"1m,nr_inodes=4"_s);
+    scan();
+    fillLibrary({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s});
+    recordMessage();
+    QVERIFY(drop({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}, 0));
+
+    QVERIFY2(!m_message.isEmpty(), "no box");
+    QCOMPARE(rows(), (QStringList{u"[x] 1.mp3"_s, u"[x] 2.mp3"_s, u"[x] A.MP3"_s}));
+    QCOMPARE(cardFiles(), (QStringList{u"1.mp3=1.mp3"_s, u"2.mp3=2.mp3"_s, u"A.MP3=A.MP3"_s}));
+}
+
+void SongDropTest::cancellingKeepsTheSongsCompleted()
+{
+    // The second song large enough that the dialog is seen and answers while it is copied.
+    mountCard({u"A.MP3"_s}, u"200m"_s);
+    scan();
+    // Real MP3 frames first, so that reading the tags does not search through the bytes after them.
+    writeTaggedSongs(m_library->path(), {{"1.mp3", "none", {}}, {"2.mp3", "none", {}}, {"3.mp3", "none", {}}});
+    QFile large(inLibrary(u"2.mp3"_s));
+    QVERIFY(large.open(QIODevice::Append));
+    large.write(QByteArray(64 * 1024 * 1024, '\0'));
+    large.close();
+    const qint64 total =
+        QFileInfo(inLibrary(u"1.mp3"_s)).size() + large.size() + QFileInfo(inLibrary(u"3.mp3"_s)).size();
+
+    QString title;
+    QString seen;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = m_form->findChild<QProgressDialog *>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        title = dialog->windowTitle();
+        const QString label = dialog->findChild<QLabel *>()->text();
+        if (!label.startsWith(u"Titel 2 von 3: 2.mp3\n"_s))
+            return;
+        seen = label;
+        watch.stop();
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            button->click();
+    });
+    watch.start();
+    QVERIFY(drop({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}, 1));
+
+    QCOMPARE(title, u"Titel auf die Karte kopieren"_s);
+    const QString ofTotal =
+        u" MB von %1 MB kopiert"_s.arg(QLocale(QLocale::German).toString(total / 1048576.0, 'f', 1));
+    QVERIFY2(seen.contains(ofTotal), qPrintable(seen + u" / "_s + ofTotal));
+    QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] 1.mp3"_s}));
+    QCOMPARE(QDir(m_card->rootPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"1.mp3"_s, u"A.MP3"_s}));
+}
+
+void SongDropTest::dragsThatBringNoLocalFilesAreRefused()
+{
+    mountCard({});
+    const struct
+    {
+        const char *what;
+        QList<QUrl> urls;
+        Qt::DropActions offered;
+    } cases[] = {
+        {"a web address", {QUrl(u"https://example.org/a.mp3"_s)}, Qt::CopyAction},
+        {"a local file among remote ones",
+         {QUrl::fromLocalFile(inLibrary(u"a.mp3"_s)), QUrl(u"sftp://host/b.mp3"_s)},
+         Qt::CopyAction},
+        {"files that may only be moved", {QUrl::fromLocalFile(inLibrary(u"a.mp3"_s))}, Qt::MoveAction},
+    };
+    for (const auto &c : cases) {
+        QMimeData data;
+        data.setUrls(c.urls);
+        QDragEnterEvent enter(QPoint(20, 20), c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &enter);
+        QVERIFY2(!enter.isAccepted(), c.what);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    return runWithOwnMountTable<SongDropTest>(argc, argv);
+}
+
+#include "songdrop_test.moc"

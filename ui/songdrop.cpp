@@ -1,0 +1,74 @@
+#include "songdrop.h"
+
+#include "applicationtitle.h"
+#include "checklistrows.h"
+#include "offthread.h"
+#include "songcopyprogress.h"
+
+#include "card/songcopy.h"
+#include "core/droppedrows.h"
+#include "core/failure.h"
+
+#include <QFile>
+#include <QMessageBox>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How many of the files passed over the message names; the rest it counts.
+constexpr std::size_t namedAtMost = 10;
+
+void tellPassedOver(const std::vector<std::string> &others, QWidget *window)
+{
+    QStringList names;
+    for (std::size_t k = 0; k < std::min(others.size(), namedAtMost); ++k)
+        names << QFile::decodeName(QByteArray::fromStdString(others[k]));
+    if (others.size() > namedAtMost)
+        names << u"… und %1 weitere"_s.arg(others.size() - namedAtMost);
+    QMessageBox box(QMessageBox::Information, applicationTitle(),
+                    u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n"_s + names.join(u'\n'),
+                    QMessageBox::Ok, window);
+    box.setObjectName(u"PassedOverFiles"_s);
+    box.exec();
+}
+
+} // namespace
+
+void dropSongs(CheckListRows &rows, const std::string &cardRoot, const QStringList &paths, int gap, QWidget *window)
+{
+    std::vector<std::string> dropped;
+    for (const QString &path : paths)
+        dropped.push_back(QFile::encodeName(path).toStdString());
+
+    std::optional<card::DroppedFiles> files;
+    card::SongCopyResult copy;
+    {
+        SongCopyProgress progress(window);
+        runOffTheWindowThread([&] {
+            files =
+                card::collectDroppedFiles(dropped, [&progress](std::size_t read) { return progress.gathered(read); });
+        });
+        if (!files)
+            return;
+        if (!files->songs.empty()) {
+            card::checkRoomFor(cardRoot, files->songs);
+            runOffTheWindowThread([&] {
+                copy = card::copySongs(cardRoot, files->songs,
+                                       [&progress](const card::CopyProgress &now) { return progress.copied(now); });
+            });
+        }
+    }
+
+    std::vector<core::DroppedSong> songs;
+    for (const card::SongOnCard &song : copy.songs)
+        songs.push_back({song.shortName, song.longName});
+    core::placeDroppedSongs(rows, std::min(gap, rows.count()), songs);
+
+    if (copy.failure)
+        throw core::Failure(*copy.failure);
+    if (!files->others.empty() && !copy.cancelled)
+        tellPassedOver(files->others, window);
+}
