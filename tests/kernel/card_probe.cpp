@@ -3,9 +3,11 @@
 //
 //   card_probe scan ROOT          one line a row: the name's bytes in hex, then "ticked" or "unticked"
 //   card_probe order ROOT         the scan, then the order of ROOT's PLAYLIST.DAT taken; lines as for scan
+//   card_probe album ROOT         the names of ROOT's MP3 files in album order, one a line
 //   card_probe write FILE NAME... writes the names, all ticked; prints "written" or the failure text
 //   card_probe write FILE -       the same with the names read from standard input, one a line
 
+#include "card/albumsort.h"
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
 #include "card/playlistreader.h"
@@ -15,8 +17,11 @@
 #include "hex.h"
 #include "memorytracklist.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +46,19 @@ void takeOrder(const std::string &root)
     card::scanCard(*card::openCardFolder(root), rows);
     core::takePlaylistOrder(rows, card::readPlaylist(root + "PLAYLIST.DAT"));
     print(rows);
+}
+
+void sortByAlbum(const std::string &root)
+{
+    std::vector<std::string> paths;
+    for (const auto &entry : std::filesystem::directory_iterator(root)) {
+        if (entry.path().extension() == ".mp3")
+            paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    const std::optional<std::vector<int>> order = card::albumOrder(paths, [](std::size_t) { return true; });
+    for (const int song : *order)
+        std::puts(std::filesystem::path(paths[static_cast<std::size_t>(song)]).filename().c_str());
 }
 
 void write(const char *fileName, char **names, int count)
@@ -69,11 +87,13 @@ int main(int argc, char **argv)
             scan(argv[2]);
         else if (command == "order" && argc == 3)
             takeOrder(argv[2]);
+        else if (command == "album" && argc == 3)
+            sortByAlbum(argv[2]);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
-            std::fputs("usage: card_probe scan ROOT | card_probe order ROOT | card_probe write FILE NAME... | "
-                       "card_probe write FILE -\n",
+            std::fputs("usage: card_probe scan ROOT | card_probe order ROOT | card_probe album ROOT | "
+                       "card_probe write FILE NAME... | card_probe write FILE -\n",
                        stderr);
             return 2;
         }

@@ -24,3 +24,8 @@ std::string cardResave()
 {
     return CARD_RESAVE;
 }
+
+std::string pulledAlbumSort()
+{
+    return PULLED_ALBUM_SORT;
+}

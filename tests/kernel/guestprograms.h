@@ -15,3 +15,5 @@ std::string pullCard();
 std::string cardSave();
 // A save onto each of several cards in turn, as a power cut left them (see card-resave).
 std::string cardResave();
+// The album sort on a card pulled after its first songs were read (see pulled-album-sort).
+std::string pulledAlbumSort();
