@@ -3,14 +3,13 @@
 #include "naturalorder.h"
 #include "songtags.h"
 
-#include "core/albumorder.h"
-
 #include <QFile>
 #include <QStringList>
 
 namespace card {
 
-std::optional<std::vector<int>> albumOrder(const std::vector<std::string> &paths, const ReadingProgress &progress)
+std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::string> &paths,
+                                                         const ReadingProgress &progress)
 {
     QStringList artists;
     QStringList albums;
@@ -38,7 +37,15 @@ std::optional<std::vector<int>> albumOrder(const std::vector<std::string> &paths
         places[song].album = albumRanks[song];
         places[song].name = nameRanks[song];
     }
-    return core::albumOrder(places);
+    return places;
+}
+
+std::optional<std::vector<int>> albumOrder(const std::vector<std::string> &paths, const ReadingProgress &progress)
+{
+    const std::optional<std::vector<core::AlbumPlace>> places = albumPlaces(paths, progress);
+    if (!places)
+        return std::nullopt;
+    return core::albumOrder(*places);
 }
 
 } // namespace card

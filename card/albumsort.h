@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/albumorder.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -17,5 +19,11 @@ using ReadingProgress = std::function<bool(std::size_t filesRead)>;
 // order[k] is the index of the path that comes k-th. Returns nothing when `progress` answers no.
 // Raises a Failure when a file cannot be read.
 std::optional<std::vector<int>> albumOrder(const std::vector<std::string> &paths, const ReadingProgress &progress);
+
+// The places of the songs at the paths in that order, from their tags and file names, for an order
+// that ranks some of them its own way. Returns nothing when `progress` answers no. Raises a
+// Failure when a file cannot be read.
+std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::string> &paths,
+                                                         const ReadingProgress &progress);
 
 } // namespace card

@@ -7,4 +7,11 @@ namespace card {
 // left alone: only a privileged process may change it.
 void keepFatAttributes(int oldFile, int replacement);
 
+// Sets or clears the file's hidden attribute; false where the file is not on a FAT volume or the
+// driver refuses.
+bool setFatHidden(int file, bool hidden);
+
+// Whether the file is on a FAT volume and bears the hidden attribute.
+bool isFatHidden(int file);
+
 } // namespace card

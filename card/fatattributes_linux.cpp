@@ -18,4 +18,19 @@ void keepFatAttributes(int oldFile, int replacement)
         ::ioctl(replacement, FAT_IOCTL_SET_ATTRIBUTES, &wanted);
 }
 
+bool setFatHidden(int file, bool hidden)
+{
+    __u32 attributes = 0;
+    if (::ioctl(file, FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
+        return false;
+    attributes = hidden ? attributes | ATTR_HIDDEN : attributes & ~ATTR_HIDDEN;
+    return ::ioctl(file, FAT_IOCTL_SET_ATTRIBUTES, &attributes) == 0;
+}
+
+bool isFatHidden(int file)
+{
+    __u32 attributes = 0;
+    return ::ioctl(file, FAT_IOCTL_GET_ATTRIBUTES, &attributes) == 0 && (attributes & ATTR_HIDDEN) != 0;
+}
+
 } // namespace card

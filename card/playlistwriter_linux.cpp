@@ -1,5 +1,6 @@
 #include "playlistwriter.h"
 
+#include "cardflush.h"
 #include "core/failure.h"
 #include "core/playlistformat.h"
 #include "fatattributes.h"
@@ -9,9 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace card {
@@ -59,20 +58,11 @@ Outcome flush(FileDescriptor &file)
     return ::fsync(file.get()) == 0 ? Outcome::Written : writeFailure(errno);
 }
 
-// Sends the file's bytes to the medium and then flushes the card through another open file or
-// folder, whose own flush writes the FAT: the file's bytes and its cluster chain are then safe,
-// while its directory entry, which names them, is not written. On FAT a file's own flush writes
-// its bytes, its entry and the FAT together before it empties the card's cache, and a card may
-// store those in any order: an entry whose bytes did not arrive names a broken file, and one whose
-// chain did not arrive names clusters the card counts as free, which the next file written is
-// given. The entry follows in a flush of its own.
+// Sends the file's bytes and its cluster chain to the medium, without its directory entry.
 Outcome flushBytesAndChain(FileDescriptor &file, FileDescriptor &through)
 {
-    if (::sync_file_range(file.get(), 0, 0,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
-        != 0)
-        return writeFailure(errno);
-    return flush(through);
+    const int error = card::flushBytesAndChain(file.get(), through.get());
+    return error == 0 ? Outcome::Written : writeFailure(error);
 }
 
 struct PathParts
@@ -106,22 +96,6 @@ std::string followLinks(std::string fileName)
         fileName = target.starts_with('/') ? target : splitPath(fileName).folder + target;
     }
     return fileName;
-}
-
-// The last step of a save. On FAT the whole volume is written out first: FAT32 keeps a count of
-// free clusters apart from the FAT, which only that writes; and under the "flush" mount option the
-// driver sends metadata to the card on its own as files are closed or cut, and a failure of those
-// writes shows only in the volume's error state, which this reads. Then the file or folder is
-// flushed once more, since only that asks the card to empty its write cache. Elsewhere the volume
-// may be a large disk busy with other programs' data, and the flush alone is enough.
-bool flushLast(int fd)
-{
-    // Asking which file system it is may read the FAT (for its count of free clusters), and fail
-    // with the card.
-    struct statfs volume = {};
-    if (::fstatfs(fd, &volume) != 0)
-        return false;
-    return (volume.f_type != MSDOS_SUPER_MAGIC || ::syncfs(fd) == 0) && ::fsync(fd) == 0;
 }
 
 // Where no old playlist exists and the folder has room for one entry only (a FAT16 root folder

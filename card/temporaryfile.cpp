@@ -1,5 +1,6 @@
 #include "temporaryfile.h"
 
+#include "fatattributes.h"
 #include "foldernames.h"
 
 #include "core/asciicase.h"
@@ -16,9 +17,13 @@ namespace card {
 
 namespace {
 
-constexpr std::string_view namePrefix = "VTPL";
 constexpr std::string_view nameExtension = ".TMP";
 constexpr int nameDigits = 4;
+
+std::string_view namePrefix(TemporaryUse use)
+{
+    return use == TemporaryUse::Playlist ? "VTPL" : "VTSG";
+}
 
 // Whether the name in the folder still stands for the open file: another program may have
 // removed or replaced it since it was opened.
@@ -44,9 +49,15 @@ bool holdsWhatASaveWrites(int fd)
         && std::string_view(start, static_cast<std::size_t>(got)) == header.substr(0, static_cast<std::size_t>(got));
 }
 
-// Removes the file under the name if it is provably a leftover of a save of this program: a
-// plain file, not locked by a save still under way, holding nothing but what a save writes.
-void removeIfLeftover(int folder, const std::string &name)
+// Whether the open file, a temporary file's name given, is the program's own for the use.
+bool isOwnFile(int fd, TemporaryUse use)
+{
+    return use == TemporaryUse::Playlist ? holdsWhatASaveWrites(fd) : isFatHidden(fd);
+}
+
+// Removes the file under the name if it is provably a leftover of this program: a plain file, not
+// locked by a save or copy still under way, that proves itself the program's own.
+void removeIfLeftover(int folder, const std::string &name, TemporaryUse use)
 {
     const FileDescriptor file(
         ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -56,7 +67,7 @@ void removeIfLeftover(int folder, const std::string &name)
     // The lock is held until the file is gone, so that no save can start to use it meanwhile.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
         return;
-    if (holdsWhatASaveWrites(file.get()) && nameStandsFor(folder, name, file.get()))
+    if (isOwnFile(file.get(), use) && nameStandsFor(folder, name, file.get()))
         ::unlinkat(folder, name.c_str(), 0);
 }
 
@@ -75,7 +86,7 @@ int TemporaryFile::create()
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string digits = std::to_string(random() % 10000);
         digits.insert(0, nameDigits - digits.size(), '0');
-        std::string name = std::string(namePrefix) + digits + std::string(nameExtension);
+        std::string name = std::string(namePrefix(m_use)) + digits + std::string(nameExtension);
         FileDescriptor file(::openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file.isOpen()) {
             if (errno != EEXIST)
@@ -89,6 +100,13 @@ int TemporaryFile::create()
         const bool locked = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
         if (locked ? !nameStandsFor(m_folder, name, file.get()) : errno == EWOULDBLOCK)
             continue;
+        // A song's file proves itself a leftover by its hidden attribute alone, so the entry is
+        // written hidden while it still names no cluster. Elsewhere than on FAT it has none.
+        if (m_use == TemporaryUse::Song && setFatHidden(file.get(), true) && ::fsync(file.get()) != 0) {
+            const int error = errno;
+            ::unlinkat(m_folder, name.c_str(), 0);
+            return error;
+        }
         m_file = std::move(file);
         m_name = std::move(name);
         return 0;
@@ -103,25 +121,26 @@ void TemporaryFile::unlinkName()
     m_name.clear();
 }
 
-bool isTemporaryName(std::string_view name)
+bool isTemporaryName(std::string_view name, TemporaryUse use)
 {
-    const std::size_t digitsEnd = namePrefix.size() + nameDigits;
+    const std::string_view prefix = namePrefix(use);
+    const std::size_t digitsEnd = prefix.size() + nameDigits;
     if (name.size() != digitsEnd + nameExtension.size())
         return false;
-    for (std::size_t i = namePrefix.size(); i < digitsEnd; ++i)
+    for (std::size_t i = prefix.size(); i < digitsEnd; ++i)
         if (name[i] < '0' || name[i] > '9')
             return false;
     // Case aside: a mount may show short names in lower case.
-    return core::equalIgnoringCase(name.substr(0, namePrefix.size()), namePrefix)
+    return core::equalIgnoringCase(name.substr(0, prefix.size()), prefix)
         && core::equalIgnoringCase(name.substr(digitsEnd), nameExtension);
 }
 
-void removeLeftoverTemporaryFiles(int folder)
+void removeLeftoverTemporaryFiles(int folder, TemporaryUse use)
 {
     // Removed once the listing is done: removing while reading may skip entries.
     for (const std::string &name : folderNames(folder)) {
-        if (isTemporaryName(name))
-            removeIfLeftover(folder, name);
+        if (isTemporaryName(name, use))
+            removeIfLeftover(folder, name, use);
     }
 }
 

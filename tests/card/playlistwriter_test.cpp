@@ -2,6 +2,7 @@
 #include "card/playlistwriter.h"
 #include "card/temporaryfile.h"
 #include "core/failure.h"
+#include "failuretext.h"
 #include "memorytracklist.h"
 #include "playlistbytes.h"
 #include "scratchfolder.h"
@@ -48,17 +49,6 @@ MemoryTrackList tickedRows(int count)
     for (const std::string &name : trackNames(count))
         list.rows.push_back({name, true});
     return list;
-}
-
-// The text the writer failed with, or "" when it did not fail.
-std::string failureOf(const std::function<void()> &write)
-{
-    try {
-        write();
-    } catch (const core::Failure &failure) {
-        return failure.what();
-    }
-    return {};
 }
 
 // A sink that stores the first `limit` bytes of what it is given, then fails with `error`.

@@ -6,12 +6,19 @@
 //   card_probe album ROOT         the names of ROOT's MP3 files in album order, one a line
 //   card_probe write FILE NAME... writes the names, all ticked; prints "written" or the failure text
 //   card_probe write FILE -       the same with the names read from standard input, one a line
+//   card_probe copy ROOT CANCEL PATH...
+//                                 drops the paths onto the card: "other NAME" for each file that is
+//                                 not a song, then the room check's failure text, or one line a
+//                                 song on the card, "song SHORT-NAME-IN-HEX LONG-NAME", and last
+//                                 "copied", "cancelled" or the failure text. CANCEL is the number
+//                                 of bytes after which the copy is cancelled, or "-"
 
 #include "card/albumsort.h"
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
 #include "card/playlistreader.h"
 #include "card/playlistwriter.h"
+#include "card/songcopy.h"
 #include "core/failure.h"
 #include "core/trackorder.h"
 #include "hex.h"
@@ -77,6 +84,23 @@ void write(const char *fileName, char **names, int count)
     std::puts("written");
 }
 
+void copy(const char *root, const std::string_view cancelAt, char **paths, int count)
+{
+    const auto dropped =
+        card::collectDroppedFiles(std::vector<std::string>(paths, paths + count), [](std::size_t) { return true; });
+    for (const std::string &other : dropped->others)
+        std::printf("other %s\n", other.c_str());
+    card::checkRoomFor(root, dropped->songs);
+    const std::uint64_t cancelAtBytes = cancelAt == "-" ? UINT64_MAX : std::stoull(std::string(cancelAt));
+    const card::SongCopyResult result =
+        card::copySongs(root, dropped->songs, [cancelAtBytes](const card::CopyProgress &progress) {
+            return progress.bytesCopied < cancelAtBytes;
+        });
+    for (const card::SongOnCard &song : result.songs)
+        std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
+    std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,12 +113,15 @@ int main(int argc, char **argv)
             takeOrder(argv[2]);
         else if (command == "album" && argc == 3)
             sortByAlbum(argv[2]);
+        else if (command == "copy" && argc >= 4)
+            copy(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
-            std::fputs("usage: card_probe scan ROOT | card_probe order ROOT | card_probe album ROOT | "
-                       "card_probe write FILE NAME... | card_probe write FILE -\n",
-                       stderr);
+            std::fputs(
+                "usage: card_probe scan ROOT | card_probe order ROOT | card_probe album ROOT | "
+                "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH...\n",
+                stderr);
             return 2;
         }
     } catch (const core::Failure &failure) {

@@ -29,3 +29,8 @@ std::string pulledAlbumSort()
 {
     return PULLED_ALBUM_SORT;
 }
+
+std::string cardCopy()
+{
+    return CARD_COPY;
+}

@@ -17,3 +17,5 @@ std::string cardSave();
 std::string cardResave();
 // The album sort on a card pulled after its first songs were read (see pulled-album-sort).
 std::string pulledAlbumSort();
+// Drops of songs onto the card, one after the other (see card-copy).
+std::string cardCopy();

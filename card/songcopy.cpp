@@ -1,0 +1,273 @@
+#include "songcopy.h"
+
+#include "cardflush.h"
+#include "cardfolder.h"
+#include "fatattributes.h"
+#include "filedescriptor.h"
+#include "songnames.h"
+#include "temporaryfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace card {
+
+namespace {
+
+// How much is copied between two reports of progress. The bytes go from file to file inside the
+// system, through no buffer of the program's, so its memory does not grow with the songs.
+constexpr std::size_t bytesPerStep = 1 << 20;
+
+// How many numbered names a song tries before the copy gives up on it.
+constexpr int mostNumberedNames = 1000;
+
+// Reads up to `size` bytes at the offset; fewer only at the file's end. -1 on failure.
+ssize_t readAt(int fd, char *buffer, std::size_t size, off_t offset)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t step = ::pread(fd, buffer + got, size - got, offset + static_cast<off_t>(got));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step < 0)
+            return -1;
+        if (step == 0)
+            break;
+        got += static_cast<std::size_t>(step);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool holdSameBytes(int a, int b)
+{
+    struct stat statusA = {};
+    struct stat statusB = {};
+    if (::fstat(a, &statusA) != 0 || ::fstat(b, &statusB) != 0 || statusA.st_size != statusB.st_size)
+        return false;
+    constexpr std::size_t step = 64 * 1024;
+    std::vector<char> bytesA(step);
+    std::vector<char> bytesB(step);
+    for (off_t offset = 0; offset < statusA.st_size; offset += static_cast<off_t>(step)) {
+        const ssize_t gotA = readAt(a, bytesA.data(), step, offset);
+        const ssize_t gotB = readAt(b, bytesB.data(), step, offset);
+        if (gotA <= 0 || gotA != gotB || !std::equal(bytesA.begin(), bytesA.begin() + gotA, bytesB.begin()))
+            return false;
+    }
+    return true;
+}
+
+enum class NameOnCard {
+    Free,
+    // The card holds the song already, with the same bytes, under the name.
+    SameSong,
+    Taken,
+};
+
+NameOnCard nameOnCard(int folder, const std::string &name, int song)
+{
+    const FileDescriptor onCard(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!onCard.isOpen())
+        return errno == ENOENT ? NameOnCard::Free : NameOnCard::Taken;
+    struct stat status = {};
+    if (::fstat(onCard.get(), &status) == 0 && S_ISREG(status.st_mode) && holdSameBytes(song, onCard.get()))
+        return NameOnCard::SameSong;
+    return NameOnCard::Taken;
+}
+
+// The name the song gets on the card: its own, made safe for FAT, or the first numbered one that
+// is free or holds the same song; nothing when none of them will do.
+std::optional<std::pair<std::string, NameOnCard>> nameFor(int folder, const std::string &ownName, int song,
+                                                          int firstNumber)
+{
+    for (int n = firstNumber; n <= mostNumberedNames; ++n) {
+        std::string name = n == 1 ? ownName : numberedName(ownName, n);
+        const NameOnCard onCard = nameOnCard(folder, name, song);
+        if (onCard != NameOnCard::Taken)
+            return std::make_pair(std::move(name), onCard);
+    }
+    return std::nullopt;
+}
+
+// The entry of the name as the card's own reader lists it, read afresh: the short name is the
+// one the card stores, which only the card's file system chose. The name is found as it was
+// given, or else as the entry of the same file, where the card spells it in another case.
+SongOnCard readBack(const std::string &cardRoot, int folder, const std::string &name)
+{
+    struct stat named = {};
+    const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    const std::vector<FolderEntry> entries = openCardFolder(cardRoot)->entries();
+    for (const FolderEntry &entry : entries) {
+        if (entry.name == name)
+            return {entry.shortName, entry.name};
+    }
+    for (const FolderEntry &entry : entries) {
+        struct stat status = {};
+        if (exists && ::fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && status.st_dev == named.st_dev && status.st_ino == named.st_ino)
+            return {entry.shortName, entry.name};
+    }
+    return {{}, name};
+}
+
+bool isLackOfSpace(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+std::string cannotCopy(const std::string &name)
+{
+    return "Datei " + name + " kann nicht auf die Karte kopiert werden";
+}
+
+// Where a new entry could not be made: a FAT16 root folder has a fixed number of entries.
+std::string noEntryFor(const std::string &name)
+{
+    return cannotCopy(name) + ": Der Hauptordner der Karte hat keinen Platz für weitere Dateien";
+}
+
+class SongCopy
+{
+public:
+    SongCopy(const std::string &cardRoot, const std::vector<SongSource> &songs, const CopyProgressReport &progress)
+        : m_cardRoot(cardRoot)
+        , m_songs(songs)
+        , m_report(progress)
+        , m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        m_progress.songs = songs.size();
+        for (const SongSource &song : songs)
+            m_progress.bytesTotal += song.size;
+    }
+
+    SongCopyResult run()
+    {
+        if (!m_folder.isOpen()) {
+            m_result.failure = "Die Karte " + m_cardRoot + " kann nicht gelesen werden";
+            return std::move(m_result);
+        }
+        removeLeftoverTemporaryFiles(m_folder.get(), TemporaryUse::Song);
+        for (const SongSource &song : m_songs) {
+            if (!copy(song))
+                break;
+        }
+        // The songs' entries are on the card already; this writes what FAT32 counts apart.
+        if (!flushLast(m_folder.get()) && !m_result.failure)
+            m_result.failure = "Die Karte kann nicht mehr beschrieben werden";
+        return std::move(m_result);
+    }
+
+private:
+    // Copies one song; false when the copy ends here.
+    bool copy(const SongSource &song)
+    {
+        const std::string ownName = fatSafeName(fileNameOfPath(song.path));
+        ++m_progress.song;
+        m_progress.name = ownName;
+        const std::uint64_t bytesBefore = m_progress.bytesCopied;
+        if (!report())
+            return false;
+
+        const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!source.isOpen())
+            return fail("Datei " + song.path + " kann nicht gelesen werden");
+        auto name = nameFor(m_folder.get(), ownName, source.get(), 1);
+        if (!name)
+            return fail(cannotCopy(ownName));
+        if (name->second == NameOnCard::SameSong)
+            return taken(readBack(m_cardRoot, m_folder.get(), name->first), bytesBefore + song.size);
+
+        TemporaryFile temporary(m_folder.get(), TemporaryUse::Song);
+        if (const int error = temporary.create())
+            return fail(isLackOfSpace(error) ? noEntryFor(ownName) : cannotCopy(ownName));
+        if (const int error = copyBytes(source.get(), temporary.file().get())) {
+            if (error == ECANCELED)
+                return false;
+            return fail(isLackOfSpace(error) ? "Auf der Karte ist nicht genug Platz für Datei " + ownName
+                                             : cannotCopy(ownName));
+        }
+        if (flushBytesAndChain(temporary.file().get(), m_folder.get()) != 0)
+            return fail(cannotCopy(ownName));
+
+        // No file is replaced: should the name have been taken since it was chosen, the next
+        // number is tried.
+        int number = 1;
+        while (
+            ::renameat2(m_folder.get(), temporary.name().c_str(), m_folder.get(), name->first.c_str(), RENAME_NOREPLACE)
+            != 0) {
+            if (errno != EEXIST)
+                return fail(isLackOfSpace(errno) ? noEntryFor(ownName) : cannotCopy(ownName));
+            name = nameFor(m_folder.get(), ownName, source.get(), ++number);
+            if (!name)
+                return fail(cannotCopy(ownName));
+            if (name->second == NameOnCard::SameSong)
+                return taken(readBack(m_cardRoot, m_folder.get(), name->first), bytesBefore + song.size);
+        }
+        temporary.renamed();
+        // The entry under the song's name is written by the file's own flush, with its clusters,
+        // which are on the card already, and without the hidden attribute; then the folder's,
+        // for the temporary name's entry, which is gone.
+        setFatHidden(temporary.file().get(), false);
+        if (::fsync(temporary.file().get()) != 0 || ::fsync(m_folder.get()) != 0 || temporary.file().close() != 0)
+            return fail(cannotCopy(ownName));
+        return taken(readBack(m_cardRoot, m_folder.get(), name->first), bytesBefore + song.size);
+    }
+
+    // Zero, ECANCELED when the user cancelled, or the reason the copy failed.
+    int copyBytes(int source, int target)
+    {
+        for (;;) {
+            const ssize_t sent = ::sendfile(target, source, nullptr, bytesPerStep);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent < 0)
+                return errno;
+            if (sent == 0)
+                return 0;
+            m_progress.bytesCopied += static_cast<std::uint64_t>(sent);
+            if (!report())
+                return ECANCELED;
+        }
+    }
+
+    bool report()
+    {
+        if (m_report(m_progress))
+            return true;
+        m_result.cancelled = true;
+        return false;
+    }
+
+    bool taken(SongOnCard song, std::uint64_t bytesCopied)
+    {
+        m_result.songs.push_back(std::move(song));
+        m_progress.bytesCopied = bytesCopied;
+        return true;
+    }
+
+    bool fail(std::string text)
+    {
+        m_result.failure = std::move(text);
+        return false;
+    }
+
+    const std::string &m_cardRoot;
+    const std::vector<SongSource> &m_songs;
+    const CopyProgressReport &m_report;
+    FileDescriptor m_folder;
+    CopyProgress m_progress;
+    SongCopyResult m_result;
+};
+
+} // namespace
+
+SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
+                         const CopyProgressReport &progress)
+{
+    return SongCopy(cardRoot, songs, progress).run();
+}
+
+} // namespace card

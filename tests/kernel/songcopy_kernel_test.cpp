@@ -1,0 +1,148 @@
+// Songs dropped onto FAT cards mounted by the kernel's vfat driver: what lands on the card is read
+// back from outside, with mtools and with a reader of the directory's own bytes.
+
+#include "fatimage.h"
+#include "filecontent.h"
+#include "guestprograms.h"
+#include "hex.h"
+#include "kerneltest.h"
+#include "playlistbytes.h"
+#include "rootdirectory.h"
+#include "taggedsongs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Names = std::vector<std::string>;
+
+// What card_probe's "copy" answered.
+struct CopyAnswer
+{
+    Names others;
+    Names longNames;
+    Names shortNamesInHex;
+    std::string outcome; // "copied", "cancelled" or the failure text
+};
+
+CopyAnswer parsed(const std::string &answer)
+{
+    CopyAnswer parsed;
+    std::istringstream lines(answer);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("other ")) {
+            parsed.others.push_back(line.substr(6));
+        } else if (line.starts_with("song ")) {
+            const std::size_t space = line.find(' ', 5);
+            parsed.shortNamesInHex.push_back(line.substr(5, space - 5));
+            parsed.longNames.push_back(line.substr(space + 1));
+        } else {
+            parsed.outcome = line;
+        }
+    }
+    return parsed;
+}
+
+void writeBytes(const fs::path &path, const std::string &content)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+TaggedSong tagged(const char *file, const char *artist, const char *album, const char *track)
+{
+    return {file, "2.4", {{"artist", artist}, {"album", album}, {"track", track}}, 1};
+}
+
+TaggedSong untagged(const char *file)
+{
+    return {file, "none", {}, 1};
+}
+
+bool isSongTemporaryName(const std::string &name)
+{
+    return name.size() == 12 && name.starts_with("VTSG") && name.ends_with(".TMP");
+}
+
+} // namespace
+
+class SongCopyOnCard : public KernelTest
+{
+};
+
+// One machine for the drops onto one FAT32 card, one after the other.
+TEST_F(SongCopyOnCard, AlbumsAndLooseSongsThenThePlaylistThenTooLargeThenCancel)
+{
+    FatImage &card = makeCard(32);
+    const fs::path library = scratchFile("library");
+    for (const char *folder : {"Album A", "Album B/CD 2", "lose"})
+        fs::create_directories(library / folder);
+    writeTaggedSongs(library,
+                     {tagged("Album A/Zwei.MP3", "Alpha", "Abend", "2"),
+                      tagged("Album A/Lied: Eins?.mp3", "Alpha", "Abend", "1"),
+                      tagged("Album B/CD 2/02 Ende.mp3", "Zeta", "Berg", "2"),
+                      tagged("Album B/01 Anfang.mp3", "Zeta", "Berg", "1"),
+                      {"Album A/cover.jpg", "text", {}, 1},
+                      untagged("lose/Zimmer.mp3"),
+                      untagged("lose/aaa.mp3"),
+                      untagged("gross.mp3")});
+    // Names the card holds already: one with other bytes, one with the same.
+    card.addFile("ZWEI.MP3", "andere Bytes");
+    card.addFile("aaa.mp3", fileContent(library / "lose/aaa.mp3"));
+    writeBytes(library / "klein/a.mp3", std::string(1000000, 'a'));
+    writeBytes(library / "klein/b.mp3", std::string(3 << 20, 'b'));
+    // A song of silence made larger than the card's free space; the file stays sparse.
+    fs::resize_file(library / "gross.mp3", 45'000'000);
+
+    const CommandResult machine = run({cardCopy(), cardProbe(), library.string()});
+    ASSERT_EQ(machine.status, 0) << machine.output;
+
+    const CopyAnswer albums = parsed(leftByMachine("albums.answer"));
+    EXPECT_EQ(albums.outcome, "copied");
+    EXPECT_EQ(albums.others, Names{"cover.jpg"});
+    // Album order, then the loose songs in the order dropped; the card's own "aaa.mp3" is listed,
+    // not copied again.
+    const Names onCard = {"Lied_ Eins_.mp3", "Zwei (2).MP3", "01 Anfang.mp3", "02 Ende.mp3", "Zimmer.mp3", "aaa.mp3"};
+    const Names sources = {"Album A/Lied: Eins?.mp3",  "Album A/Zwei.MP3", "Album B/01 Anfang.mp3",
+                           "Album B/CD 2/02 Ende.mp3", "lose/Zimmer.mp3",  "lose/aaa.mp3"};
+    ASSERT_EQ(albums.longNames, onCard);
+    const std::vector<RootEntry> directory = readRootDirectory(card.path());
+    Names shortNames;
+    for (std::size_t i = 0; i < onCard.size(); ++i) {
+        EXPECT_EQ(card.read(onCard[i]), fileContent(library / sources[i])) << onCard[i];
+        const std::string shortName = createdEntry(directory, onCard[i]).displayedShortName();
+        EXPECT_EQ(albums.shortNamesInHex[i], hex(shortName)) << onCard[i];
+        shortNames.push_back(shortName);
+    }
+    EXPECT_EQ(card.read("ZWEI.MP3"), "andere Bytes");
+
+    EXPECT_EQ(leftByMachine("playlist.answer"), "written\n");
+    EXPECT_EQ(card.read("PLAYLIST.DAT"), playlistBytes(shortNames));
+
+    const CopyAnswer tooLarge = parsed(leftByMachine("toolarge.answer"));
+    EXPECT_TRUE(tooLarge.outcome.starts_with("Auf der Karte ist nicht genug Platz: Die Lieder brauchen 45,1 MB, frei "
+                                             "sind "))
+        << tooLarge.outcome;
+    EXPECT_TRUE(tooLarge.longNames.empty());
+
+    const CopyAnswer cancelled = parsed(leftByMachine("cancel.answer"));
+    EXPECT_EQ(cancelled.outcome, "cancelled");
+    EXPECT_EQ(cancelled.longNames, Names{"a.mp3"});
+    EXPECT_EQ(card.read("a.mp3"), fileContent(library / "klein/a.mp3"));
+
+    Names names = card.rootNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (Names{"01 Anfang.mp3", "02 Ende.mp3", "Lied_ Eins_.mp3", "PLAYLIST.DAT", "ZWEI.MP3", "Zimmer.mp3",
+                     "Zwei (2).MP3", "a.mp3", "aaa.mp3"}));
+    EXPECT_FALSE(std::any_of(names.begin(), names.end(), isSongTemporaryName));
+    card.clearDirtyBit();
+    const CommandResult fsck = card.check();
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
