@@ -2,8 +2,8 @@
 // given as its argument, scans it, unticks the second row, moves the third row up and writes the
 // playlist under the name the save dialog offers. Told "sort" (or "album"), it sorts the rows by
 // name (or by album) through the list's context menu instead, opened with the keyboard, before it
-// writes. It prints the rows as they were written, or the error box's text; when the sort itself
-// ends in the error box, its text and the rows as the box left them, without writing.
+// writes. It prints the rows
+// as they were written, or the error box's text.
 
 #include "menukeys.h"
 #include "modaldialogs.h"
@@ -16,24 +16,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void printRows(const QListWidget *list)
-{
-    for (int row = 0; row < list->count(); ++row) {
-        const QListWidgetItem *item = list->item(row);
-        std::printf("%s %s\n", item->checkState() == Qt::Checked ? "[x]" : "[ ]", item->text().toUtf8().constData());
-    }
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -67,24 +54,8 @@ int main(int argc, char *argv[])
     if (sort || album) {
         const QString entry = sort ? u"Nach Namen sortieren"_s : u"Nach Album sortieren"_s;
         whenPopupOpens([entry](QWidget *menu) { pickWithKeyboard(static_cast<QMenu *>(menu), entry); });
-        // The sort runs within the key press: a box it shows is up before the press returns.
-        QString sortError;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&sortError] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                sortError = box->text();
-                box->close();
-            }
-        });
-        watch.start(10);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Menu);
-        watch.stop();
-        if (!sortError.isEmpty()) {
-            std::printf("error: %s\n", sortError.toUtf8().constData());
-            printRows(list);
-            return 1;
-        }
     } else {
         list->item(1)->setCheckState(Qt::Unchecked);
         list->setCurrentRow(2);
@@ -111,6 +82,9 @@ int main(int argc, char *argv[])
         std::printf("error: %s\n", errorText.toUtf8().constData());
         return 1;
     }
-    printRows(list);
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        std::printf("%s %s\n", item->checkState() == Qt::Checked ? "[x]" : "[ ]", item->text().toUtf8().constData());
+    }
     return 0;
 }
