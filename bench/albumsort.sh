@@ -3,46 +3,65 @@
 # so that their names interleave the albums; ID3v2.3, ID3v2.4, ID3v1 and APE tags written by
 # mutagen) on a FAT32 card under the kernel's vfat driver, in user-mode Linux, against reading
 # each file's first 4 KiB and last 128 bytes in the same machine: with dd, a process for each
-# read, and in one process, the least a reader of the tags at a file's start and end must do.
-# All are timed with cold caches (the machine's page cache dropped before each run), as on a card
-# just put in; the runs of dd start 4,000 processes each, so they are fewer. Then the same sort on
-# tmpfs, its peak memory, and its instructions counted by callgrind, which load cannot move.
+# read (with and without the cost of starting dd), and in one process, the least a reader of the
+# tags at a file's start and end must do. All are timed with cold caches (the machine's page cache
+# dropped before each), as on a card just put in. Then the same sort on tmpfs, its peak memory, and
+# its instructions counted by callgrind, which load cannot move.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench=$top/build/bench/albumsort_bench
 songs=2000
-# Each run of dd starts 4,000 processes in the machine: fewer runs than the other benchmarks.
 runs=${RUNS:-5}
 
 # The medians of RUNS runs, each with cold caches: the sort and the reads in one process (their
-# own times), and dd (DD_RUNS runs).
+# own times). Then dd, once, on every DD_EVERY-th song, cold: each song's two reads, and beside them
+# two runs of dd that read one byte of /dev/zero, the cost of starting dd alone. In user-mode Linux
+# a process takes hundreds of milliseconds to start on a loaded machine, a hundred times what its
+# reads take, so dd of all 2,000 songs (4,000 processes) runs for most of an hour; a tenth of them,
+# scaled up, tells the same. The starts are timed in the same loop, song by song, so that both see
+# the same load.
 if [ "${1-}" = --inside ]; then
     cold() { sync && echo 3 >/proc/sys/vm/drop_caches; }
     median() { printf '%s\n' "$@" | sort -g | sed -n "$(($# / 2 + 1))p"; }
-    sorts=() ends=() dds=()
+    sorts=() ends=()
     for ((i = 0; i < runs; i++)); do
         cold && sorts+=("$("$bench" "$CARD" | awk '{ print $3 }')")
         cold && ends+=("$("$bench" --ends "$CARD" | awk '{ print $3 }')")
     done
     # The sizes first, in one process, so that the loop starts dd alone.
     mapfile -t sizes <<<"$(stat -c '%s %n' "$CARD"/*.mp3)"
-    for ((i = 0; i < ${DD_RUNS:-1}; i++)); do
-        cold
+    every=${DD_EVERY:-10}
+    reads=0 starts=0 sampled=0
+    cold
+    for ((i = 0; i < ${#sizes[@]}; i += every)); do
+        line=${sizes[$i]}
+        size=${line%% *} song=${line#* }
         start=$EPOCHREALTIME
-        for line in "${sizes[@]}"; do
-            size=${line%% *} song=${line#* }
-            dd if="$song" of=/dev/null bs=4096 count=1 status=none
-            dd if="$song" of=/dev/null bs=128 count=1 iflag=skip_bytes skip=$((size - 128)) status=none
-        done
-        dds+=("$(awk -v end="$EPOCHREALTIME" -v start="$start" 'BEGIN { printf "%.1f\n", (end - start) * 1000 }')")
+        dd if="$song" of=/dev/null bs=4096 count=1 status=none
+        dd if="$song" of=/dev/null bs=128 count=1 iflag=skip_bytes skip=$((size - 128)) status=none
+        middle=$EPOCHREALTIME
+        dd if=/dev/zero of=/dev/null bs=1 count=1 status=none
+        dd if=/dev/zero of=/dev/null bs=1 count=1 status=none
+        end=$EPOCHREALTIME
+        reads=$(awk -v sum="$reads" -v a="$start" -v b="$middle" 'BEGIN { printf "%.6f", sum + b - a }')
+        starts=$(awk -v sum="$starts" -v a="$middle" -v b="$end" 'BEGIN { printf "%.6f", sum + b - a }')
+        sampled=$((sampled + 1))
     done
-    sort_ms=$(median "${sorts[@]}") ends_ms=$(median "${ends[@]}") dd_ms=$(median "${dds[@]}")
-    echo "  sort:                            $sort_ms ms"
-    echo "  dd of 4 KiB and 128 bytes a file: $dd_ms ms (${DD_RUNS:-1} runs)"
-    echo "  the same reads in one process:   $ends_ms ms"
-    echo "  sort / dd:                       $(ratio "$sort_ms" "$dd_ms") (goal: at most 2)"
-    echo "  sort / reads in one process:     $(ratio "$sort_ms" "$ends_ms")"
-    echo "  the sort's result:               $("$bench" "$CARD")"
+    # Seconds over the sample to milliseconds over every song.
+    scale=$(awk -v all="${#sizes[@]}" -v sampled="$sampled" 'BEGIN { print 1000 * all / sampled }')
+    dd_ms=$(awk -v s="$reads" -v k="$scale" 'BEGIN { printf "%.1f", s * k }')
+    start_ms=$(awk -v s="$starts" -v k="$scale" 'BEGIN { printf "%.1f", s * k }')
+    reads_ms=$(awk -v a="$dd_ms" -v b="$start_ms" 'BEGIN { printf "%.1f", a - b }')
+    sort_ms=$(median "${sorts[@]}") ends_ms=$(median "${ends[@]}")
+    echo "  sort:                                  $sort_ms ms"
+    echo "  dd of 4 KiB and 128 bytes a file:      $dd_ms ms ($sampled of ${#sizes[@]} songs, scaled to all)"
+    echo "  dd of 1 byte of /dev/zero, as often:   $start_ms ms (starting dd)"
+    echo "  dd's reads, without starting dd:       $reads_ms ms"
+    echo "  the same reads in one process:         $ends_ms ms"
+    echo "  sort / dd:                             $(ratio "$sort_ms" "$dd_ms")"
+    echo "  sort / dd's reads without its starts:  $(ratio "$sort_ms" "$reads_ms") (goal: at most 2)"
+    echo "  sort / reads in one process:           $(ratio "$sort_ms" "$ends_ms")"
+    echo "  the sort's result:                     $("$bench" "$CARD")"
     exit 0
 fi
 

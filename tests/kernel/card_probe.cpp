@@ -5,6 +5,7 @@
 //   card_probe rescan ROOT        the scan twice through one opened folder; lines as for scan, an
 //                                 empty line between the two scans
 //   card_probe order ROOT         the scan, then the order of ROOT's PLAYLIST.DAT taken; lines as for scan
+//   card_probe album ROOT         the names of ROOT's MP3 files in album order, one a line
 //   card_probe write FILE NAME... writes the names, all ticked; prints "written" or the failure text
 //   card_probe write FILE -       the same with the names read from standard input, one a line
 //   card_probe copy ROOT CANCEL PATH...
@@ -14,6 +15,7 @@
 //                                 "copied", "cancelled" or the failure text. CANCEL is the number
 //                                 of bytes after which the copy is cancelled, or "-"
 
+#include "card/albumsort.h"
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
 #include "card/playlistreader.h"
@@ -24,9 +26,12 @@
 #include "hex.h"
 #include "memorytracklist.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +69,19 @@ void takeOrder(const std::string &root)
     card::scanCard(*card::openCardFolder(root), rows);
     core::takePlaylistOrder(rows, card::readPlaylist(root + "PLAYLIST.DAT"));
     print(rows);
+}
+
+void sortByAlbum(const std::string &root)
+{
+    std::vector<std::string> paths;
+    for (const auto &entry : std::filesystem::directory_iterator(root)) {
+        if (entry.path().extension() == ".mp3")
+            paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    const std::optional<std::vector<int>> order = card::albumOrder(paths, [](std::size_t) { return true; });
+    for (const int song : *order)
+        std::puts(std::filesystem::path(paths[static_cast<std::size_t>(song)]).filename().c_str());
 }
 
 void write(const char *fileName, char **names, int count)
@@ -111,14 +129,17 @@ int main(int argc, char **argv)
             rescan(argv[2]);
         else if (command == "order" && argc == 3)
             takeOrder(argv[2]);
+        else if (command == "album" && argc == 3)
+            sortByAlbum(argv[2]);
         else if (command == "copy" && argc >= 4)
             copy(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
             std::fputs(
-                "usage: card_probe scan ROOT | card_probe rescan ROOT | card_probe order ROOT | card_probe write "
-                "FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH...\n",
+                "usage: card_probe scan ROOT | card_probe rescan ROOT | card_probe order ROOT | card_probe album ROOT "
+                "| "
+                "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH...\n",
                 stderr);
             return 2;
         }

@@ -25,6 +25,11 @@ std::string cardResave()
     return CARD_RESAVE;
 }
 
+std::string pulledAlbumSort()
+{
+    return PULLED_ALBUM_SORT;
+}
+
 std::string cardCopy()
 {
     return CARD_COPY;

@@ -15,6 +15,8 @@ std::string pullCard();
 std::string cardSave();
 // A save onto each of several cards in turn, as a power cut left them (see card-resave).
 std::string cardResave();
+// The card code's album sort on a card pulled after its first songs were read (see pulled-album-sort).
+std::string pulledAlbumSort();
 // Drops of songs onto the card, one after the other (see card-copy).
 std::string cardCopy();
 // Drops of songs onto a card with a nearly full root folder and onto a card pulled during the copy

@@ -26,7 +26,7 @@ CommandResult KernelTest::run(const std::vector<std::string> &command, const std
 CommandResult KernelTest::runOnDisks(const std::vector<std::filesystem::path> &disks,
                                      const std::vector<std::string> &command)
 {
-    std::vector<std::string> options{"-n"};
+    std::vector<std::string> options{"-n", "-m"};
     for (const std::filesystem::path &disk : disks) {
         options.push_back("-d");
         options.push_back(disk.string());

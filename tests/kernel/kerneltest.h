@@ -37,8 +37,8 @@ protected:
     // cardRoot(), runs the command there and returns what it printed and its exit status.
     // Raises with uml-run's reason when the machine could not run it: no boot, no mount.
     CommandResult run(const std::vector<std::string> &command, const std::string &mountOptions = cardMountOptions);
-    // The same with further disks attached (as /dev/ubdb and on) and the device mapper loaded, and
-    // nothing mounted: the command puts the card together itself (see card-save).
+    // The same with further disks attached (as /dev/ubdb and on, if any) and the device mapper
+    // loaded, and nothing mounted: the command puts the card together itself (see card-save).
     CommandResult runOnDisks(const std::vector<std::filesystem::path> &disks, const std::vector<std::string> &command);
 
 private:

@@ -3,12 +3,11 @@
 // card is then read from outside.
 
 #include "fatimage.h"
-#include "filecontent.h"
 #include "guestprograms.h"
 #include "kerneltest.h"
 #include "playlistbytes.h"
 #include "rootdirectory.h"
-#include "taggedsongs.h"
+#include "taggedcard.h"
 
 #include <gtest/gtest.h>
 
@@ -74,23 +73,8 @@ TEST_F(KernelWindow, SortByNameThenWriteOnACardCopiedOutOfOrder)
 
 TEST_F(KernelWindow, SortByAlbumThenWriteOnACardOfThreeAlbums)
 {
-    // The songs are tagged by another tool, then copied onto the card in the order of their names,
-    // which interleaves the albums.
-    const std::vector<TaggedSong> songs = {
-        {"01 Intro.mp3", "2.3", {{"artist", "Beta"}, {"album", "Zug"}, {"track", "1"}}},
-        {"01 Morgen.mp3", "2.4", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "1/3"}}},
-        {"01 Nacht.mp3", "1", {{"artist", "Älpler"}, {"album", "Berg"}, {"track", "1"}}},
-        {"02 Ende.mp3", "2.3", {{"artist", "Beta"}, {"album", "Zug"}, {"track", "2"}}},
-        {"02 Mittag.mp3", "ape", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "2"}}},
-        {"02 Tag.mp3", "1", {{"artist", "Älpler"}, {"album", "Berg"}, {"track", "2"}}},
-        {"03 Abend.mp3", "2.2", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "3"}}},
-        {"Notiz.mp3", "none", {}},
-    };
-    const ScratchFolder tagged;
-    writeTaggedSongs(tagged.path(), songs);
     FatImage &image = makeCard(32);
-    for (const TaggedSong &song : songs)
-        image.addFile(song.file, fileContent(tagged.path() / song.file));
+    addTaggedSongs(image, threeInterleavedAlbums());
     const std::vector<RootEntry> directory = readRootDirectory(image.path());
     const auto shortName = [&directory](const char *created) {
         return createdEntry(directory, created).displayedShortName();
