@@ -2,6 +2,7 @@
 // files on the card, with their bytes, and the rows at the drop, for cards on a tmpfs volume.
 
 #include "cardfiles.h"
+#include "mainformdriver.h"
 #include "modaldialogs.h"
 #include "scratchfolder.h"
 #include "taggedsongs.h"
@@ -46,14 +47,13 @@ private slots:
     void dragsThatBringNoLocalFilesAreRefused();
 
 private:
-    TrackListWidget *list() const { return m_form->findChild<TrackListWidget *>(u"CheckListBox"_s); }
-    QComboBox *selector() const { return m_form->findChild<QComboBox *>(u"DriveComboBox"_s); }
-    // "[x] NAME" for every row.
-    QStringList rows() const;
+    TrackListWidget *list() const { return m_window->list(); }
+    QComboBox *selector() const { return m_window->selector(); }
+    QStringList rows() const { return m_window->rows(); }
     // Mounts a card of the size given (with further tmpfs options after a comma) with the files,
     // each holding its own name, and shows it.
     void mountCard(const QStringList &files, const QString &size = u"1m"_s);
-    void scan() { QTest::mouseClick(m_form->findChild<QPushButton *>(u"BtnRead"_s), Qt::LeftButton); }
+    void scan() { m_window->click("BtnRead"); }
     // Writes the files into the library, each holding its path in the library.
     void fillLibrary(const QStringList &files);
     QString inLibrary(const QString &path) const { return QFile::decodeName(m_library->path().c_str()) + u'/' + path; }
@@ -63,16 +63,16 @@ private:
     // and waits until the drop has been dealt with. Answers whether the list took the drop as a copy.
     bool drop(const QStringList &paths, int gap);
     // Notes the text of the next message box in m_message and closes it; the copy's dialog before
-    // it is left alone. A watch that outlives its test finds its box in a later one: the text goes
-    // into the member, which outlives them all.
+    // it is left alone.
     void recordMessage()
     {
         m_message.clear();
-        whenShown([]() -> QWidget * { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
-                  [this](QWidget *box) {
-                      m_message = static_cast<QMessageBox *>(box)->text();
-                      box->close();
-                  });
+        m_answers.whenShown(
+            []() -> QWidget * { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+            [this](QWidget *box) {
+                m_message = static_cast<QMessageBox *>(box)->text();
+                box->close();
+            });
     }
     // Scans the card and puts the rows in the order of the names: the order of a folder on tmpfs is
     // the kernel's.
@@ -82,12 +82,15 @@ private:
     std::unique_ptr<ScratchFolder> m_library;
     std::unique_ptr<TmpfsMount> m_card;
     std::unique_ptr<TMainForm> m_form;
+    DialogAnswers m_answers;
+    std::unique_ptr<MainFormDriver> m_window;
 };
 
 void SongDropTest::init()
 {
     m_library = std::make_unique<ScratchFolder>();
     m_form = std::make_unique<TMainForm>();
+    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     // No volume until a test shows its card: which one the selector starts with depends on the machine.
@@ -96,20 +99,13 @@ void SongDropTest::init()
 
 void SongDropTest::cleanup()
 {
+    const int unusedAnswers = m_answers.takeUnused();
+    m_window.reset();
     m_form.reset();
     m_card.reset();
     m_library.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-QStringList SongDropTest::rows() const
-{
-    QStringList shown;
-    for (int row = 0; row < list()->count(); ++row) {
-        const QListWidgetItem *item = list()->item(row);
-        shown << (item->checkState() == Qt::Checked ? u"[x] "_s : u"[ ] "_s) + item->text();
-    }
-    return shown;
+    QCOMPARE(unusedAnswers, 0);
 }
 
 void SongDropTest::mountCard(const QStringList &files, const QString &size)
@@ -226,6 +222,8 @@ void SongDropTest::theSongsLandInTheGap()
     expectedCard.sort();
     QCOMPARE(cardFiles(), expectedCard);
     QCOMPARE(m_message, QString());
+    // The watch for a box, which never came.
+    QCOMPARE(m_answers.takeUnused(), 1);
 }
 
 void SongDropTest::albumFoldersComeInAlbumOrder()
@@ -278,6 +276,7 @@ void SongDropTest::whereTheSongsGo()
 
     QCOMPARE(rows(), expectedRows);
     QCOMPARE(m_message, expectedMessage);
+    QCOMPARE(m_answers.takeUnused(), expectedMessage.isEmpty() ? 1 : 0);
     if (cardShown)
         QCOMPARE(cardFiles(), QStringList{u"x.mp3=x.mp3"_s});
 }
@@ -345,8 +344,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     QVERIFY(drop({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}, 1));
 
     QCOMPARE(title, u"Titel auf die Karte kopieren"_s);
-    const QString ofTotal =
-        u" MB von %1 MB kopiert"_s.arg(QLocale(QLocale::German).toString(total / 1048576.0, 'f', 1));
+    const QString ofTotal = u" von %1 MB kopiert"_s.arg(QLocale(QLocale::German).toString(total / 1048576.0, 'f', 1));
     QVERIFY2(seen.contains(ofTotal), qPrintable(seen + u" / "_s + ofTotal));
     QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] 1.mp3"_s}));
     QCOMPARE(QDir(m_card->rootPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
