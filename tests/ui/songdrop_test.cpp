@@ -28,7 +28,7 @@
 
 using namespace Qt::StringLiterals;
 
-constexpr qsizetype mebibyte = 1024 * 1024;
+constexpr qsizetype mebibyte = qsizetype{1024} * 1024;
 
 class SongDropTest : public QObject
 {
