@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the code's format, builds, and runs every test: once normally
 # (with the tests that boot a kernel of their own to reach a real FAT driver), once under
-# AddressSanitizer and UBSan.
+# AddressSanitizer and UBSan; then the static analysis of scripts/lint.sh (its whole reading is
+# the lint build preset: cmake --build --preset lint).
 #
 #   ./test.sh                 everything
 #   ./test.sh CTEST_ARGS...   the normal build's tests that ctest picks with the arguments,
@@ -20,7 +21,7 @@ source scripts/setup.sh
 # (hardening-check from devscripts) and the whole package. The Wayland test starts the window
 # under a headless weston with XWayland and reads its X window with x11-utils. The drop from another
 # program runs on a virtual X display (xvfb-run, which needs xauth), the pointer moved by xdotool.
-# The lint preset runs clang-tidy and clazy.
+# The static analysis runs clang-tidy and clazy.
 install_missing "${build_packages[@]}" clang-format clang-tidy clazy \
     user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock python3-mutagen \
     dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian \
@@ -35,3 +36,5 @@ ctest --preset default "$@"
 
 build_preset asan
 ctest --preset asan
+
+scripts/lint.sh build

@@ -50,7 +50,7 @@ public:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, this, [] {
                 firstPaintDone();
                 QCoreApplication::quit();
             });
@@ -70,7 +70,8 @@ std::unique_ptr<QWidget> bareWindow(bool withText)
         QFont font(u"MS Sans Serif"_s);
         font.setPixelSize(11);
         window->setFont(font);
-        (new QLabel(u"Pfad zur CF-Card"_s, window.get()))->setGeometry(256, 16, 177, 17);
+        auto *label = new QLabel(u"Pfad zur CF-Card"_s, window.get());
+        label->setGeometry(256, 16, 177, 17);
     }
     return window;
 }

@@ -23,6 +23,8 @@ namespace {
 class DropWalk
 {
 public:
+    // A walk down the dropped folders: each is entered once, and a path's length bounds the depth.
+    // NOLINTNEXTLINE(misc-no-recursion)
     void take(const std::string &path)
     {
         struct stat status = {};
@@ -43,6 +45,7 @@ public:
     DroppedFiles &dropped() { return m_dropped; }
 
 private:
+    // NOLINTNEXTLINE(misc-no-recursion): see take()
     void takeFolder(const std::string &path)
     {
         const FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -19,7 +19,9 @@ std::string followLinks(std::string fileName)
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
             break;
         target.resize(static_cast<std::size_t>(length));
-        fileName = target.starts_with('/') ? target : splitPath(fileName).folder + target;
+        if (!target.starts_with('/'))
+            target.insert(0, splitPath(fileName).folder);
+        fileName = std::move(target);
     }
     return fileName;
 }

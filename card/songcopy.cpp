@@ -48,7 +48,7 @@ bool holdSameBytes(int a, int b)
     struct stat statusB = {};
     if (::fstat(a, &statusA) != 0 || ::fstat(b, &statusB) != 0 || statusA.st_size != statusB.st_size)
         return false;
-    constexpr std::size_t step = 64 * 1024;
+    constexpr std::size_t step = std::size_t{64} * 1024;
     std::vector<char> bytesA(step);
     std::vector<char> bytesB(step);
     for (off_t offset = 0; offset < statusA.st_size; offset += static_cast<off_t>(step)) {

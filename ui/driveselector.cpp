@@ -39,7 +39,7 @@ DriveSelector::DriveSelector(QWidget *parent) : QComboBox(parent), m_mountTable(
 
 QString DriveSelector::cardRoot() const
 {
-    const QString root = currentData(rootPathRole).toString();
+    QString root = currentData(rootPathRole).toString();
     if (root.isEmpty() || root.endsWith(u'/'))
         return root;
     return root + u'/';

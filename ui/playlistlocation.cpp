@@ -28,7 +28,7 @@ QString PlaylistLocation::folderFor(const QString &shownRoot) const
         return QDir::currentPath();
     // A card unmounted since may leave its empty mount folder behind, on another volume: the
     // folder must still be on the volume the file went to.
-    const QString folder = QFileInfo(m_filePath).absolutePath();
+    QString folder = QFileInfo(m_filePath).absolutePath();
     if (!m_volumeRoot.isEmpty() && QDir::cleanPath(shownRoot) == m_volumeRoot && QFileInfo(folder).isDir()
         && volumeRootOf(folder) == m_volumeRoot)
         return folder;

@@ -168,11 +168,13 @@ int TrackListAccessible::selectedCellCount() const
 
 int TrackListAccessible::selectedColumnCount() const
 {
+    // NOLINTNEXTLINE(bugprone-narrowing-conversions): Qt's accessibility counts in int, as the list's rows do
     return selectedColumns().size();
 }
 
 int TrackListAccessible::selectedRowCount() const
 {
+    // NOLINTNEXTLINE(bugprone-narrowing-conversions): Qt's accessibility counts in int, as the list's rows do
     return selectedRows().size();
 }
 
@@ -248,13 +250,11 @@ void TrackListAccessible::modelChange(QAccessibleTableModelChangeEvent *)
 
 void TrackListAccessible::dropGoneRows() const
 {
-    for (auto known = m_rows.begin(); known != m_rows.end();) {
-        const auto *row = static_cast<const TrackRowAccessible *>(QAccessible::accessibleInterface(known.value()));
-        if (row && row->row().isValid()) {
-            ++known;
-            continue;
-        }
-        QAccessible::deleteAccessibleInterface(known.value());
-        known = m_rows.erase(known);
-    }
+    m_rows.removeIf([](const std::pair<const QListWidgetItem *const &, QAccessible::Id &> &known) {
+        const auto *row = static_cast<const TrackRowAccessible *>(QAccessible::accessibleInterface(known.second));
+        if (row && row->row().isValid())
+            return false;
+        QAccessible::deleteAccessibleInterface(known.second);
+        return true;
+    });
 }

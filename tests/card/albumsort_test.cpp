@@ -18,6 +18,7 @@ using Names = std::vector<std::string>;
 std::vector<std::string> pathsOf(const std::filesystem::path &folder, const std::vector<TaggedSong> &songs)
 {
     std::vector<std::string> paths;
+    paths.reserve(songs.size());
     for (const TaggedSong &song : songs)
         paths.push_back((folder / song.file).string());
     return paths;

@@ -29,7 +29,7 @@ std::set<std::string> kernelCharsets()
 
 std::optional<std::string> converted(const std::string &text, const std::string &from, const std::string &to)
 {
-    const iconv_t converter = iconv_open(to.c_str(), from.c_str());
+    iconv_t converter = iconv_open(to.c_str(), from.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
     std::string input = text;

@@ -324,7 +324,7 @@ protected:
         // Fill the rest, a page at a time, until the file system refuses.
         std::ofstream filler(folder / "FILLER.BIN", std::ios::binary);
         const std::string page(4096, 'f');
-        while (filler.write(page.data(), page.size()) && filler.flush()) {
+        while (filler.write(page.data(), static_cast<std::streamsize>(page.size())) && filler.flush()) {
         }
     }
     const TmpfsVolume volume{scratch.path(), "16k"};

@@ -33,6 +33,7 @@ const card::CopyProgressReport goOn = [](const card::CopyProgress &) { return tr
 std::vector<std::string> fileNames(const std::vector<card::SongSource> &songs)
 {
     std::vector<std::string> names;
+    names.reserve(songs.size());
     for (const card::SongSource &song : songs)
         names.push_back(card::fileNameOfPath(song.path));
     return names;

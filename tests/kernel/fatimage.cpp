@@ -55,7 +55,7 @@ std::vector<std::string> FatImage::addEmptyFiles(int count)
     for (int i = 1; i <= count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "F%04d.TXT", i);
-        std::ofstream(folder / name);
+        const std::ofstream empty(folder / name);
         command.push_back((folder / name).string());
         names.push_back(name);
     }

@@ -36,12 +36,16 @@ FsckFindings classifyFsck(const CommandResult &fsck)
         } else if (contains(line, "cluster chain length is > ")) {
             findings.chainLongerThanFile = known = true;
         } else if (contains(line, "cluster chain length is ")) {
-            findings.faults += previous + "\n" + line + " (a chain shorter than its file)\n";
+            findings.faults.append(previous).append("\n").append(line).append(" (a chain shorter than its file)\n");
         } else {
             findings.sharedClusters = findings.sharedClusters || contains(line, "share clusters");
-            for (const char *piece : costly)
-                if (contains(line, piece))
-                    findings.faults += (contains(line, "share") ? before + " " : "") + previous + "\n" + line + "\n";
+            for (const char *piece : costly) {
+                if (!contains(line, piece))
+                    continue;
+                if (contains(line, "share"))
+                    findings.faults.append(before).append(" ");
+                findings.faults.append(previous).append("\n").append(line).append("\n");
+            }
         }
     }
     if (!known && findings.faults.empty())

@@ -46,6 +46,7 @@ constexpr std::uint64_t secondEntry = 32;
 constexpr std::uint64_t firstClusterField = 26;
 constexpr std::uint64_t lengthField = 28;
 constexpr std::uint32_t farCluster = 3000;
+constexpr std::uint64_t fat16EntrySize = 2;
 
 struct Breakage
 {
@@ -60,13 +61,13 @@ const Breakage breakages[] = {
     {"Nothing", [](const std::filesystem::path &, const Fat16Layout &) {}, true, 0, false},
     {"LostCluster",
      [](const std::filesystem::path &image, const Fat16Layout &at) {
-         put(image, at.firstFat + 2 * farCluster, 0xffff, 2);
-         put(image, at.secondFat + 2 * farCluster, 0xffff, 2);
+         put(image, at.firstFat + fat16EntrySize * farCluster, 0xffff, 2);
+         put(image, at.secondFat + fat16EntrySize * farCluster, 0xffff, 2);
      },
      true, 1, false},
     {"FatsDiffer",
      [](const std::filesystem::path &image, const Fat16Layout &at) {
-         put(image, at.firstFat + 2 * farCluster, 0xffff, 2);
+         put(image, at.firstFat + fat16EntrySize * farCluster, 0xffff, 2);
      },
      true, 1, false},
     {"ChainLongerThanFile",

@@ -34,6 +34,11 @@ CommandResult KernelTest::runOnDisks(const std::vector<std::filesystem::path> &d
     return runUml(options, command);
 }
 
+CommandResult KernelTest::runOnImageFiles(const std::vector<std::string> &command)
+{
+    return runUml({"-n", "-l"}, command);
+}
+
 // uml-run with its options, then the image, the work folder and the command.
 CommandResult KernelTest::runUml(std::vector<std::string> arguments, const std::vector<std::string> &command)
 {

@@ -40,6 +40,9 @@ protected:
     // The same with further disks attached (as /dev/ubdb and on, if any) and the device mapper
     // loaded, and nothing mounted: the command puts the card together itself (see card-save).
     CommandResult runOnDisks(const std::vector<std::filesystem::path> &disks, const std::vector<std::string> &command);
+    // The same with the loop driver loaded and nothing mounted: the command mounts cards from image
+    // files of the host itself (see card-resave).
+    CommandResult runOnImageFiles(const std::vector<std::string> &command);
 
 private:
     std::filesystem::path work() const { return scratchFile("machine"); }

@@ -453,7 +453,7 @@ TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
     const std::string secondBytes = playlistBytes(second);
     Names resave{cardResave(), save.mountOptions, nextSaveStarts.folder().string(), cardProbe(), "write", fileName};
     resave.insert(resave.end(), second.begin(), second.end());
-    ASSERT_EQ(runOnDisks({}, resave).status, 0) << "card-resave failed inside the machine";
+    ASSERT_EQ(runOnImageFiles(resave).status, 0) << "card-resave failed inside the machine";
     int nextSavesWhole = 0;
     for (std::size_t i = 0; i < nextSaveStarts.size(); ++i) {
         FatImage card = FatImage::existing(nextSaveStarts.card(i));

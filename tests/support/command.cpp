@@ -12,6 +12,7 @@ extern char **environ;
 CommandResult runCommand(const std::vector<std::string> &arguments, StandardError error)
 {
     std::vector<char *> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);

@@ -69,7 +69,7 @@ inline bool enterOwnCopyOfRoot()
 // Call it first thing in main(), before any thread starts. Gives the reason when it cannot.
 inline QString useOwnMountTable()
 {
-    const auto failure = [] {
+    const auto failure = []() -> QString {
         return QString::fromUtf8("a mount table of its own needs root: ") + QString::fromUtf8(std::strerror(errno));
     };
     if (::unshare(CLONE_NEWNS) != 0)

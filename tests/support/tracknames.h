@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Short names of numbered tracks, "TRACK001.MP3" and on: as many as a test needs, each a valid
@@ -10,7 +11,9 @@ inline std::vector<std::string> trackNames(int count, const std::string &prefix 
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i) {
         const std::string number = std::to_string(i);
-        names.push_back(prefix + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number + ".MP3");
+        std::string name = prefix;
+        name.append(number.size() < 3 ? 3 - number.size() : 0, '0').append(number).append(".MP3");
+        names.push_back(std::move(name));
     }
     return names;
 }

@@ -46,7 +46,7 @@ namespace {
 
 // Lines as the kernel writes them: optional fields of any number before the "-", and a space,
 // a tab and a backslash in a path written in octal.
-const QByteArray mountTable = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+constexpr char mountTable[] = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
                               "30 22 0:5 / /proc rw - proc proc rw\n"
                               "41 22 8:17 / /media/anna/MY\\040CARD rw shared:9 master:2 - vfat /dev/sdb1 rw,utf8\n"
                               "42 22 8:33 / /media/anna/TAB\\011AND\\134 rw - vfat /dev/sdc1 rw\n"

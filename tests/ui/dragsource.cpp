@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     source.setWindowFlag(Qt::FramelessWindowHint);
     source.setGeometry(arguments.value(1).toInt(), arguments.value(2).toInt(), 100, 100);
     source.show();
-    QTimer::singleShot(300, [] {
+    QTimer::singleShot(300, &source, [] {
         std::printf("ready\n");
         std::fflush(stdout);
     });

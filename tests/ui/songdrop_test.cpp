@@ -28,6 +28,8 @@
 
 using namespace Qt::StringLiterals;
 
+constexpr qsizetype mebibyte = qsizetype{1024} * 1024;
+
 class SongDropTest : public QObject
 {
     Q_OBJECT
@@ -286,7 +288,7 @@ void SongDropTest::songsTooLargeForTheCardAreNotCopied()
     mountCard({u"A.MP3"_s});
     scan();
     fillLibrary({u"small.mp3"_s});
-    createFile(inLibrary(u"large.mp3"_s), QByteArray(2 * 1024 * 1024, 'x'));
+    createFile(inLibrary(u"large.mp3"_s), QByteArray(2 * mebibyte, 'x'));
     recordMessage();
     QVERIFY(drop({u"small.mp3"_s, u"large.mp3"_s}, 0));
 
@@ -318,7 +320,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     writeTaggedSongs(m_library->path(), {{"1.mp3", "none", {}}, {"2.mp3", "none", {}}, {"3.mp3", "none", {}}});
     QFile large(inLibrary(u"2.mp3"_s));
     QVERIFY(large.open(QIODevice::Append));
-    large.write(QByteArray(64 * 1024 * 1024, '\0'));
+    large.write(QByteArray(64 * mebibyte, '\0'));
     large.close();
     const qint64 total =
         QFileInfo(inLibrary(u"1.mp3"_s)).size() + large.size() + QFileInfo(inLibrary(u"3.mp3"_s)).size();
@@ -327,7 +329,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     QString seen;
     QTimer watch;
     watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, [&] {
+    connect(&watch, &QTimer::timeout, this, [&] {
         auto *dialog = m_form->findChild<QProgressDialog *>();
         if (!dialog || !dialog->isVisible())
             return;

@@ -106,7 +106,7 @@ void TrackListWidgetTest::drag(int row, Spot spot, int targetRow)
     const QPoint pressed = list()->visualItemRect(list()->item(row)).center();
     const QPoint target = spotOn(spot, targetRow);
     bool released = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, viewport, [&] {
         QTest::mouseMove(viewport, (pressed + target) / 2);
         QTest::mouseMove(viewport, target);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, target);
