@@ -117,8 +117,7 @@ void TMainForm::layOut()
 
 void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)())
 {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this, [this, handler] { runHandler(handler); });
 }
 
 void TMainForm::runHandler(const std::function<void()> &handler)
@@ -128,6 +127,11 @@ void TMainForm::runHandler(const std::function<void()> &handler)
     } catch (const std::exception &failure) {
         showErrorBox(this, QString::fromUtf8(failure.what()));
     }
+}
+
+void TMainForm::runHandler(void (TMainForm::*handler)())
+{
+    runHandler([this, handler] { (this->*handler)(); });
 }
 
 QFileDialog *TMainForm::saveDialog()
@@ -167,7 +171,7 @@ QMenu *TMainForm::contextMenu()
 QAction *TMainForm::addMenuEntry(const QString &name, const QString &text, void (TMainForm::*handler)())
 {
     QAction *entry = named(CheckListMenu->addAction(text), name);
-    connect(entry, &QAction::triggered, this, [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
+    connect(entry, &QAction::triggered, this, [this, handler] { runHandler(handler); });
     return entry;
 }
 

@@ -49,6 +49,7 @@ private:
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
     // Runs a handler; a failure it raises ends up in the error box and never reaches Qt's event loop.
     void runHandler(const std::function<void()> &handler);
+    void runHandler(void (TMainForm::*handler)());
     void layOut();
     QFileDialog *saveDialog();
     QMenu *contextMenu();
