@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
 
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%zu songs, %.1f ms, %ld KiB, first %s\n", order->size(), took.count(), usage.ru_maxrss,
-                paths[static_cast<std::size_t>(order->front())].c_str());
+    const std::string first = order->empty() ? "none" : paths[static_cast<std::size_t>(order->front())];
+    std::printf("%zu songs, %.1f ms, %ld KiB, first %s\n", order->size(), took.count(), usage.ru_maxrss, first.c_str());
     return 0;
 }

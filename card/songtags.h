@@ -1,5 +1,9 @@
 #pragma once
 
+#include "songbytes.h"
+
+#include <taglib/id3v2framefactory.h>
+
 #include <string>
 
 namespace card {
@@ -16,8 +20,12 @@ struct SongTags
 };
 
 // Reads the tags of the MP3 file at the path: ID3v2 (2.2, 2.3, 2.4), APE and ID3v1, each field
-// from the first of them that has it. Only the tags are read, never the audio. Tags that make no
-// sense count as no tags. Raises a Failure when the file cannot be read.
+// from the first of them that has it. Only the tags are read, from where they stand at the file's
+// two ends, never the audio. Tags that make no sense, or break the bounds that keep any file as
+// cheap to read as an ordinary song, count as no tags. Raises a Failure when the file cannot be read.
 SongTags readSongTags(const std::string &path);
+
+// The same from the song's bytes, with the ID3v2 frames parsed by the factory.
+SongTags readSongTags(SongBytes &song, const TagLib::ID3v2::FrameFactory &frames);
 
 } // namespace card

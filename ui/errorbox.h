@@ -2,7 +2,13 @@
 
 #include <QString>
 
+#include <exception>
+
 class QWidget;
+
+// The text the user is told of what a handler raised: a failure's own text; for what the program
+// did not foresee, one of its own, never the library's words in English.
+QString failureText(const std::exception_ptr &raised);
 
 // The text the error box shows for a failure: a full stop is added unless the text is empty or
 // already ends in "." or in a character that sorts before it (a space, a closing bracket).

@@ -124,8 +124,8 @@ void TMainForm::runHandler(const std::function<void()> &handler)
 {
     try {
         handler();
-    } catch (const std::exception &failure) {
-        showErrorBox(this, QString::fromUtf8(failure.what()));
+    } catch (...) {
+        showErrorBox(this, failureText(std::current_exception()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "card/songtags.h"
 
 #include "scratchfolder.h"
+#include "taggedsongs.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,43 @@ TEST(SongTags, BadFilesOrderedByNameAfterTheTaggedOne)
     for (std::size_t index = 0; index < std::size(corpus); ++index)
         expected.push_back(static_cast<int>(index));
     EXPECT_EQ(*order, expected);
+}
+
+TEST(SongTags, ReadAsTheTaggerWroteThem)
+{
+    const std::map<std::string, std::string> all = {
+        {"albumartist", "Verschiedene"}, {"artist", "Ärzte"}, {"album", "Bäume"}, {"disc", "2/2"}, {"track", "7/12"}};
+    const struct
+    {
+        TaggedSong song;
+        card::SongTags expected;
+    } cases[] = {
+        {{"2.3.mp3", "2.3", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.4.mp3", "2.4", all, 3}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.3 unsynchronised.mp3", "2.3-unsync", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.4 unsynchronised.mp3", "2.4-unsync", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.4 extended header.mp3", "2.4-extended", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.4 footer.mp3", "2.4-footer", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.4 after other bytes.mp3", "2.4-garbage", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.2.mp3", "2.2", all, 0}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"ID3v1 alone.mp3", "1", {{"artist", "Ärzte"}, {"album", "Bäume"}, {"track", "7"}}},
+         {"", "Ärzte", "Bäume", 0, 7}},
+        {{"APE alone.mp3", "ape", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"ID3v2 over ID3v1.mp3", "2.4", {{"artist", "Ärzte"}, {"album", "Bäume"}, {"v1album", "Anderes"}}},
+         {"", "Ärzte", "Bäume", 0, 0}},
+    };
+    const ScratchFolder folder;
+    std::vector<TaggedSong> songs;
+    for (const auto &tagged : cases)
+        songs.push_back(tagged.song);
+    writeTaggedSongs(folder.path(), songs);
+    for (const auto &tagged : cases) {
+        SCOPED_TRACE(tagged.song.file);
+        const card::SongTags tags = card::readSongTags((folder.path() / tagged.song.file).string());
+        EXPECT_EQ(tags.albumArtist, tagged.expected.albumArtist);
+        EXPECT_EQ(tags.artist, tagged.expected.artist);
+        EXPECT_EQ(tags.album, tagged.expected.album);
+        EXPECT_EQ(tags.disc, tagged.expected.disc);
+        EXPECT_EQ(tags.track, tagged.expected.track);
+    }
 }

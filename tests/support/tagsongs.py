@@ -6,7 +6,13 @@ Reads a JSON list from the file named by its argument, one object a song:
   path      where the file goes
   format    "2.3" or "2.4" (ID3v2 by mutagen), "2.2" (built here from the ID3v2.2 layout, which
             mutagen does not write), "1" (ID3v1 alone), "ape" (APEv2), "none" (silence without
-            tags), "text" (a line of text, no MP3 at all)
+            tags), "text" (a line of text, no MP3 at all); an ID3v2 format may name a layout that
+            mutagen does not write, which is made here from its tag: "2.3-unsync" or "2.4-unsync"
+            (unsynchronised), "2.4-extended" (an extended header), "2.4-footer" (a footer),
+            "2.4-garbage" (3,000 bytes of something else before the tag), "2.4-chapters" (before
+            the frames, a chapter holding a chapter, 20,000 deep, which overflowed the stack of
+            readers that parse chapters by recursion)
+  v1album   with an ID3v2 format: an ID3v1 tag too, whose album is this one
   encoding  the text encoding of the ID3v2 frames: 0 Latin-1, 1 UTF-16 (the default), 3 UTF-8
   album, albumartist, artist, disc, track   the tags' texts, where given
   frames    how many frames of silence (4 unless given)
@@ -42,9 +48,64 @@ def id3v22(song):
     return b"ID3\x02\x00\x00" + syncsafe(len(frames)) + frames
 
 
+def unsynchronise(data):
+    out = bytearray()
+    for i, byte in enumerate(data):
+        out.append(byte)
+        if byte == 0xFF and (i + 1 == len(data) or data[i + 1] >= 0xE0 or data[i + 1] == 0):
+            out.append(0)
+    return bytes(out)
+
+
+def unsyncsafe(data):
+    return (data[0] << 21) | (data[1] << 14) | (data[2] << 7) | data[3]
+
+
+def unsynchronise_frames(tag):
+    """ID3v2.4 unsynchronises each frame on its own and marks it so."""
+    out = b""
+    while len(tag) >= 10 and tag[0] != 0:
+        size = unsyncsafe(tag[4:8])
+        content = unsynchronise(tag[10:10 + size])
+        out += tag[:4] + syncsafe(len(content)) + bytes([tag[8], tag[9] | 0x02]) + content
+        tag = tag[10 + size:]
+    return out
+
+
+def nested_chapters(depth):
+    """Chapters each holding the next, written in one pass: a level's size follows from the depth below it."""
+    title = b"TIT2" + syncsafe(8) + b"\0\0\x03Kapitel"
+    level = b"c\0" + bytes(16)
+    step = 10 + len(level)
+    return b"".join(b"CHAP" + syncsafe(step * left + len(title) - 10) + b"\0\0" + level
+                    for left in range(depth, 0, -1)) + title
+
+
+def relayout(path, layout):
+    with open(path, "rb") as f:
+        data = f.read()
+    version, size = data[3], unsyncsafe(data[6:10])
+    tag, rest = data[10:10 + size], data[10 + size:]
+    flags, footer = 0, b""
+    if layout == "unsync":
+        tag = unsynchronise(tag) if version == 3 else unsynchronise_frames(tag)
+        flags = 0x80
+    elif layout == "extended":
+        tag = syncsafe(6) + b"\x01\x00" + tag
+        flags = 0x40
+    elif layout == "footer":
+        flags = 0x10
+        footer = b"3DI" + bytes([version, 0, flags]) + syncsafe(len(tag))
+    elif layout == "chapters":
+        tag = nested_chapters(20000) + tag
+    before = (bytes(range(256)) * 12)[:3000] if layout == "garbage" else b""
+    with open(path, "wb") as f:
+        f.write(before + b"ID3" + bytes([version, 0, flags]) + syncsafe(len(tag)) + tag + footer + rest)
+
+
 def write(song):
     path = song["path"]
-    form = song.get("format", "2.4")
+    form, _, layout = song.get("format", "2.4").partition("-")
     with open(path, "wb") as f:
         if form == "text":
             f.write(b"@echo off\r\n")
@@ -57,9 +118,16 @@ def write(song):
         for field, frame in ID3_FRAMES.items():
             if field in song:
                 tags.add(frame(encoding=song.get("encoding", 1), text=[song[field]]))
-        tags.save(path, v1=2 if form == "1" else 0, v2_version=4 if form == "2.4" else 3)
+        v1 = 2 if form == "1" or "v1album" in song else 0
+        tags.save(path, v1=v1, v2_version=4 if form == "2.4" else 3, padding=lambda info: 0)
         if form == "1":
             delete(path, delete_v1=False, delete_v2=True)
+        if layout:
+            relayout(path, layout)
+        if "v1album" in song:
+            with open(path, "r+b") as f:
+                f.seek(-128 + 63, 2)
+                f.write(song["v1album"].encode("latin-1").ljust(30, b"\0"))
     elif form == "ape":
         tags = APEv2()
         for field, key in APE_KEYS.items():

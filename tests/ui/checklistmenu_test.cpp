@@ -56,6 +56,7 @@ private slots:
     void sortByNameOrdersByTheNamesTheSystemShows();
     void sortByAlbumOrdersByTheSongsTags();
     void sortByAlbumWithAFileGoneSinceTheScan();
+    void sortByAlbumReadsASongOfChaptersNestedDeep();
     void checkAllAndUncheckAll();
     void takingTheOrderAndWritingAgainGivesTheSameBytes();
     void aPlaylistThatNamesFilesNoLongerThere();
@@ -269,6 +270,15 @@ void CheckListMenuTest::sortByAlbumWithAFileGoneSinceTheScan()
     QCOMPARE(shown, u"Datei %1/c.mp3 kann nicht gelesen werden."_s.arg(m_card->rootPath()));
     QCOMPARE(rows(), before);
     QCOMPARE(list()->currentRow(), 2);
+}
+
+void CheckListMenuTest::sortByAlbumReadsASongOfChaptersNestedDeep()
+{
+    // Its chapters, 20,000 deep, once overflowed the stack of the window: the sort ended it.
+    scanCard({{"b.mp3", "2.4", {{"album", "B"}}}, {"a.mp3", "2.4-chapters", {{"album", "A"}}}});
+    choose(sortByAlbum);
+    QCOMPARE(list()->item(0)->data(Qt::AccessibleDescriptionRole).toString(), u"a.mp3"_s);
+    QCOMPARE(list()->item(1)->data(Qt::AccessibleDescriptionRole).toString(), u"b.mp3"_s);
 }
 
 void CheckListMenuTest::checkAllAndUncheckAll()

@@ -2,12 +2,18 @@
 
 #include "modaldialogs.h"
 
+#include "core/failure.h"
 #include "ui/errorbox.h"
 
 #include <QMessageBox>
 #include <QTest>
 
+#include <new>
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -36,6 +42,8 @@ private slots:
 
     void textRule_data() { failureTexts(); }
     void textRule();
+    void textOfWhatWasRaised_data();
+    void textOfWhatWasRaised();
     void boxShowsTheTextAsACriticalMessage_data() { failureTexts(); }
     void boxShowsTheTextAsACriticalMessage();
 
@@ -54,6 +62,29 @@ void ErrorBoxTest::textRule()
     QFETCH(QString, failure);
     QFETCH(QString, shown);
     QCOMPARE(errorBoxText(failure), shown);
+}
+
+void ErrorBoxTest::textOfWhatWasRaised_data()
+{
+    QTest::addColumn<std::exception_ptr>("raised");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a failure") << std::make_exception_ptr(core::Failure("Datei ä.mp3 kann nicht gelesen werden"))
+                               << u"Datei ä.mp3 kann nicht gelesen werden"_s;
+    QTest::newRow("memory exhausted") << std::make_exception_ptr(std::bad_alloc())
+                                      << u"Der Vorgang wurde abgebrochen: Der Arbeitsspeicher reicht nicht aus"_s;
+    QTest::newRow("a library's exception")
+        << std::make_exception_ptr(std::length_error("vector::_M_realloc_insert"))
+        << u"Der Vorgang wurde abgebrochen: Ein unerwarteter Fehler ist aufgetreten"_s;
+    QTest::newRow("no exception at all") << std::make_exception_ptr(42)
+                                         << u"Der Vorgang wurde abgebrochen: Ein unerwarteter Fehler ist aufgetreten"_s;
+}
+
+void ErrorBoxTest::textOfWhatWasRaised()
+{
+    QFETCH(std::exception_ptr, raised);
+    QFETCH(QString, shown);
+    QCOMPARE(failureText(raised), shown);
 }
 
 void ErrorBoxTest::boxShowsTheTextAsACriticalMessage()

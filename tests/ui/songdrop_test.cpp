@@ -41,6 +41,7 @@ private slots:
     void theSongsLandInTheGap_data();
     void theSongsLandInTheGap();
     void albumFoldersComeInAlbumOrder();
+    void aSongOfChaptersNestedDeepTakesItsAlbumsPlace();
     void whereTheSongsGo_data();
     void whereTheSongsGo();
     void songsTooLargeForTheCardAreNotCopied();
@@ -245,6 +246,17 @@ void SongDropTest::albumFoldersComeInAlbumOrder()
     QCOMPARE(
         rows(),
         (QStringList{u"[x] b.mp3"_s, u"[x] a.mp3"_s, u"[x] 01 Eins.mp3"_s, u"[x] 02 Zwei.mp3"_s, u"[x] Lose.mp3"_s}));
+}
+
+void SongDropTest::aSongOfChaptersNestedDeepTakesItsAlbumsPlace()
+{
+    // Its chapters, 20,000 deep, once overflowed the stack of the window: the drop ended it.
+    mountCard({});
+    scan();
+    writeTaggedSongs(m_library->path(),
+                     {{"b.mp3", "2.4", {{"album", "B"}}}, {"a.mp3", "2.4-chapters", {{"album", "A"}}}});
+    QVERIFY(drop({u"b.mp3"_s, u"a.mp3"_s}, 0));
+    QCOMPARE(rows(), (QStringList{u"[x] a.mp3"_s, u"[x] b.mp3"_s}));
 }
 
 void SongDropTest::whereTheSongsGo_data()

@@ -1,0 +1,208 @@
+// Songs made to crash, hang or exhaust a reader of tags: each is read as a song without tags (or
+// with the one field it honestly holds), at a cost counted in the bytes read and the frames parsed.
+
+#include "card/songfile.h"
+#include "card/songtags.h"
+
+#include "scratchfolder.h"
+
+#include <taglib/id3v2framefactory.h>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string syncsafe(std::uint32_t size)
+{
+    return {char((size >> 21) & 0x7F), char((size >> 14) & 0x7F), char((size >> 7) & 0x7F), char(size & 0x7F)};
+}
+
+std::string bigEndian(std::uint32_t size)
+{
+    return {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+}
+
+std::string tag24(const std::string &frames)
+{
+    return "ID3\x04\x00\x00"s + syncsafe(static_cast<std::uint32_t>(frames.size())) + frames;
+}
+
+std::string frame24(const char *id, const std::string &content)
+{
+    return id + syncsafe(static_cast<std::uint32_t>(content.size())) + "\0\0"s + content;
+}
+
+std::string frame23(const char *id, const std::string &content, char formatFlags = 0)
+{
+    return id + bigEndian(static_cast<std::uint32_t>(content.size())) + '\0' + formatFlags + content;
+}
+
+const std::string album = frame24("TALB", "\x03"s + "Album");
+
+// Chapters each holding the next, `depth` deep, in one pass: every level's size is known from the
+// depth left below it.
+std::string nestedFrames(int depth, const char *id, const std::string &levelContent)
+{
+    const std::string innermost = frame24("TIT2", "\x03"s + "Kapitel");
+    const auto level = static_cast<std::uint32_t>(10 + levelContent.size());
+    std::string frames;
+    frames.reserve(level * depth + innermost.size());
+    for (int left = depth; left > 0; --left) {
+        const std::uint32_t size = level * static_cast<std::uint32_t>(left) + innermost.size() - 10;
+        frames += id + syncsafe(size) + "\0\0"s + levelContent;
+    }
+    return frames + innermost;
+}
+
+// A zlib stream of `mebibytes` MiB of zeros, about a thousandth of that long: one block of a
+// mebibyte, flushed so that it stands alone, repeated.
+std::string zlibBomb(int mebibytes)
+{
+    std::string zeros(1 << 20, '\0');
+    std::string block(1 << 12, '\0');
+    z_stream stream = {};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    stream.next_in = reinterpret_cast<Bytef *>(zeros.data());
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef *>(block.data());
+    stream.avail_out = static_cast<uInt>(block.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    block.resize(block.size() - stream.avail_out);
+    deflateEnd(&stream);
+    // The first block carries the stream's header of two bytes; the others repeat what follows it.
+    std::string bomb = block;
+    for (int more = 1; more < mebibytes; ++more)
+        bomb.append(block, 2);
+    return bomb;
+}
+
+// An ID3v2.3 tag whose album frame is compressed, and claims to inflate to six bytes.
+std::string bombTag(int mebibytes)
+{
+    const std::string frames = frame23("TALB", bigEndian(6) + zlibBomb(mebibytes), char(0x80));
+    return "ID3\x03\x00\x00"s + syncsafe(static_cast<std::uint32_t>(frames.size())) + frames;
+}
+
+std::string repeated(const std::string &pattern, std::size_t size)
+{
+    std::string bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size)
+        bytes += pattern;
+    return bytes;
+}
+
+// The bytes a reader took from the file, counted.
+class CountedSong final : public card::SongBytes
+{
+public:
+    explicit CountedSong(const std::string &path) : m_file(path) {}
+    long long length() const override { return m_file.length(); }
+    TagLib::ByteVector read(long long offset, unsigned int size) override
+    {
+        TagLib::ByteVector bytes = m_file.read(offset, size);
+        bytesRead += bytes.size();
+        return bytes;
+    }
+    long long bytesRead = 0;
+
+private:
+    card::SongFile m_file;
+};
+
+// TagLib's frame header, which it keeps to its frames and their factory.
+struct FrameHeaderAccess : TagLib::ID3v2::Frame
+{
+    using Frame::Header;
+};
+
+// TagLib's own frames, counted as the factory builds them: it updates each one's header.
+class CountedFrames final : public TagLib::ID3v2::FrameFactory
+{
+public:
+    mutable int parsed = 0;
+
+protected:
+    bool updateFrame(FrameHeaderAccess::Header *header) const override
+    {
+        ++parsed;
+        return FrameFactory::updateFrame(header);
+    }
+};
+
+constexpr long long ends = 64 * 1024 + 160;
+
+struct HostileSong
+{
+    const char *what;
+    std::function<void(const std::filesystem::path &)> write;
+    std::string album;
+    long long mostBytesRead;
+};
+
+void writeBytes(const std::filesystem::path &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::function<void(const std::filesystem::path &)> bytes(std::function<std::string()> make)
+{
+    return [make](const std::filesystem::path &path) { writeBytes(path, make()); };
+}
+
+} // namespace
+
+TEST(HostileSongs, ReadAsSongsWithoutTagsAtTheCostOfTheirEnds)
+{
+    constexpr std::size_t large = 50 * 1000 * 1000;
+    const HostileSong songs[] = {
+        {"chapters nested 20,000 deep, the album after them",
+         bytes([] { return tag24(nestedFrames(20000, "CHAP", "c\0"s + std::string(16, '\x01')) + album); }), "Album",
+         20000 * 28 + 4096},
+        {"a table of contents that lists itself, 20,000 deep",
+         bytes([] { return tag24(nestedFrames(20000, "CTOC", "toc\0\x03\x01toc\0"s)); }), "", 20000 * 20 + 4096},
+        {"20,000 frames of text, then 20,000 in an encoding no version knows", bytes([] {
+             return tag24(repeated(frame24("TIT2", "\x03"s + "Titel"), 20000 * 16)
+                          + repeated(frame24("TALB", "\x09"s + "Album"), 20000 * 16));
+         }),
+         "", 640 * 1000 + 4096},
+        {"a compressed frame of 1 MB that inflates to 1 GiB", bytes([] { return bombTag(1024); }), "", 1100 * 1000},
+        {"a compressed frame of 32 KB that inflates to 32 MiB", bytes([] { return bombTag(32); }), "", ends},
+        {"50 MB of zeros",
+         [](const std::filesystem::path &path) {
+             writeBytes(path, "");
+             std::filesystem::resize_file(path, large);
+         },
+         "", ends},
+        {"50 MB of text", bytes([] { return repeated("Keine MP3-Datei, nur Text.\n", large); }), "", ends},
+        {"50 MB of the frame sync pattern", bytes([] { return repeated("\xFF\xFB\x90\x00"s, large); }), "", ends},
+        {"an ID3 header of 256 MB in a file of a few bytes",
+         bytes([] { return "ID3\x04\x00\x00"s + syncsafe(0x0FFFFFFF) + album; }), "", ends},
+        {"an ID3 header of 1 MB in a file of a few bytes, the frames in it read",
+         bytes([] { return "ID3\x04\x00\x00"s + syncsafe(1 << 20) + album; }), "Album", ends},
+        {"0 bytes", bytes([] { return std::string(); }), "", 0},
+    };
+    const ScratchFolder folder;
+    for (const HostileSong &song : songs) {
+        SCOPED_TRACE(song.what);
+        const std::filesystem::path path = folder.path() / "song.mp3";
+        song.write(path);
+        CountedSong file(path.string());
+        const CountedFrames frames;
+        const card::SongTags tags = card::readSongTags(file, frames);
+        EXPECT_EQ(tags.album, song.album);
+        EXPECT_EQ(tags.artist, "");
+        EXPECT_LE(file.bytesRead, song.mostBytesRead);
+        EXPECT_LE(frames.parsed, 64);
+        // And the same through the path, as the album order reads a card.
+        EXPECT_EQ(card::readSongTags(path.string()).album, song.album);
+        std::filesystem::remove(path);
+    }
+}
