@@ -19,7 +19,8 @@ for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli app
     command -v "$tool" >/dev/null || fail "$tool is missing (test.sh installs it)"
 done
 
-rm -rf "$scratch"
+# --one-file-system: a chroot that piuparts left mounted when it was stopped stays out of reach.
+rm -rf --one-file-system "$scratch"
 mkdir -p "$scratch"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 \
     || { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
@@ -196,4 +197,19 @@ lintian --display-info --pedantic "$deb" >"$scratch/lintian.log" 2> >(grep -v 'r
 cat "$scratch/lintian.log"
 ! grep -v ' hardening-no-fortify-functions ' "$scratch/lintian.log" | grep -q . \
     || fail "lintian finds more in the package than a program without checkable calls"
-echo "The package installs the program, its menu entry, its description and its icons; lintian accepts it."
+
+# piuparts installs the package into a fresh Debian, made from the mirror this machine's apt lists
+# name, then purges it, and finds fault with anything left behind or broken on the way.
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+mirror=$(apt-cache policy | awk -v suite="$codename/main" '$1 ~ /^[0-9]+$/ && $2 ~ /^https?:/ && $3 == suite { print $2; exit }')
+[ -n "$codename" ] && [ -n "$mirror" ] || fail "the machine's apt lists name no Debian mirror for '$codename': piuparts cannot make its chroot"
+[ "$(id -u)" -eq 0 ] || fail "piuparts needs root to make its chroot; run the test as root"
+mkdir -p "$scratch/piuparts"
+start=$SECONDS
+piuparts --distribution "$codename" --mirror "$mirror main" --tmpdir "$scratch/piuparts" --no-upgrade-test \
+    --skip-logrotatefiles-test "$deb" >"$scratch/piuparts.log" 2>&1 \
+    || { tail -n 60 "$scratch/piuparts.log" >&2; fail "piuparts finds fault with installing or purging the package"; }
+echo "piuparts installs and purges the package in a fresh $codename from $mirror ($((SECONDS - start)) s):"
+grep -E ' (INFO|ERROR|FAIL):' "$scratch/piuparts.log" | tail -n 3
+
+echo "The package installs the program, its menu entry, its description and its icons; lintian and piuparts accept it."
