@@ -46,4 +46,4 @@ compare() {
 }
 echo "instructions, start to first paint: $(compare " (goal <= 1.30)" "$bare_paint" "$text_paint" "$program_paint")"
 echo "instructions, the whole run (start, first paint, exit): $(compare "" "$bare_run" "$text_run" "$program_run")"
-echo "instructions, start to first paint with GNOME's icon theme: bare window with a line of text $(millions "$themed_text_paint"), vt-playlist $(millions "$themed_program_paint"), ratio $(ratio "$themed_program_paint" "$themed_text_paint")"
+echo "instructions, start to first paint with GNOME's icon theme (Adwaita): bare window with a line of text $(millions "$themed_text_paint"), vt-playlist $(millions "$themed_program_paint"), ratio $(ratio "$themed_program_paint" "$themed_text_paint") (goal <= 1.30)"

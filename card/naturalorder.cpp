@@ -24,14 +24,11 @@ std::vector<int> stableOrder(const std::vector<Value> &values, Less less)
 
 } // namespace
 
-std::vector<int> naturalRanks(const QStringList &names)
+std::vector<int> naturalRanks(const QStringList &names, const QLocale &language)
 {
     // Under the C locale Qt compares code points, with no numbers and no language at all; the
     // common order that most languages build on stands in for it.
-    QLocale language;
-    if (language.language() == QLocale::C)
-        language = QLocale(QLocale::English);
-    QCollator collator(language);
+    QCollator collator(language.language() == QLocale::C ? QLocale(QLocale::English) : language);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
 
@@ -54,9 +51,9 @@ std::vector<int> naturalRanks(const QStringList &names)
     return ranks;
 }
 
-std::vector<int> naturalOrder(const QStringList &names)
+std::vector<int> naturalOrder(const QStringList &names, const QLocale &language)
 {
-    return stableOrder(naturalRanks(names), std::less<int>());
+    return stableOrder(naturalRanks(names, language), std::less<int>());
 }
 
 } // namespace card

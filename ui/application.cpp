@@ -44,10 +44,11 @@ void prepareApplication(QApplication &application)
     QGuiApplication::setDesktopFileName(u"io.github.vtplaylist.vt_playlist"_s);
 
     // The program speaks German on every desktop, so the file dialog's and the question boxes'
-    // own texts do too: one language in one window. Only the texts are German; dates and numbers
-    // keep the desktop's formats, and so does the order of names.
+    // own texts do too, and the names of file types: one language in one window. The order of
+    // names stays the desktop's (the name sort asks the system's locale).
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
     auto *qtTexts = new QTranslator(&application);
-    if (qtTexts->load(QLocale(QLocale::German, QLocale::Germany), u"qtbase"_s, u"_"_s,
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts->load(german, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtTexts);
 }

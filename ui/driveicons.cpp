@@ -27,7 +27,10 @@ Pictures picturesOf(CardVolume::Kind kind)
     case CardVolume::Kind::Network:
         return {u"folder-remote"_s, QStyle::SP_DriveNetIcon, "networkdrive"_L1};
     case CardVolume::Kind::Ram:
-        return {u"media-memory"_s, QStyle::SP_DriveHDIcon, "harddrive"_L1};
+        // The freedesktop naming has no picture of memory; a name a theme lacks sends Qt through
+        // every theme it inherits from and every shorter form of the name, which costs more than
+        // building the rest of the window.
+        return {u"drive-harddisk"_s, QStyle::SP_DriveHDIcon, "harddrive"_L1};
     case CardVolume::Kind::Fixed:
         break;
     }

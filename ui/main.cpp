@@ -6,6 +6,7 @@
 #include "cardejector.h"
 #include "driveselector.h"
 #include "errorbox.h"
+#include "germanfilecolumns.h"
 #include "namesort.h"
 #include "songdrop.h"
 #include "tracklistwidget.h"
@@ -146,6 +147,7 @@ QFileDialog *TMainForm::saveDialog()
     // Qt's own dialog, so the default suffix and the question before replacing a file behave
     // the same on every desktop; Qt's translations make it speak the desktop's language.
     SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
+    showColumnsInGerman(*SaveCardDialog);
     SaveCardDialog->setSizeGripEnabled(true);
     connect(SaveCardDialog, &QFileDialog::directoryEntered, this,
             [this](const QString &folder) { m_dialogFolders.shown(folder); });
@@ -158,13 +160,13 @@ QMenu *TMainForm::contextMenu()
     if (CheckListMenu)
         return CheckListMenu;
     CheckListMenu = named(new QMenu(this), u"CheckListMenu"_s);
-    MenuSortByName = addMenuEntry(u"MenuSortByName"_s, u"Nach Namen sortieren"_s, &TMainForm::MenuSortByNameClick);
-    MenuSortByAlbum = addMenuEntry(u"MenuSortByAlbum"_s, u"Nach Album sortieren"_s, &TMainForm::MenuSortByAlbumClick);
-    MenuTakePlaylistOrder = addMenuEntry(u"MenuTakePlaylistOrder"_s, u"Reihenfolge der Playliste übernehmen"_s,
+    MenuSortByName = addMenuEntry(u"MenuSortByName"_s, u"Nach &Namen sortieren"_s, &TMainForm::MenuSortByNameClick);
+    MenuSortByAlbum = addMenuEntry(u"MenuSortByAlbum"_s, u"Nach &Album sortieren"_s, &TMainForm::MenuSortByAlbumClick);
+    MenuTakePlaylistOrder = addMenuEntry(u"MenuTakePlaylistOrder"_s, u"&Reihenfolge der Playliste übernehmen"_s,
                                          &TMainForm::MenuTakePlaylistOrderClick);
-    MenuCheckAll = addMenuEntry(u"MenuCheckAll"_s, u"Alle ankreuzen"_s, &TMainForm::MenuCheckAllClick);
-    MenuUncheckAll = addMenuEntry(u"MenuUncheckAll"_s, u"Alle abwählen"_s, &TMainForm::MenuUncheckAllClick);
-    MenuEjectCard = addMenuEntry(u"MenuEjectCard"_s, u"Karte auswerfen"_s, &TMainForm::MenuEjectCardClick);
+    MenuCheckAll = addMenuEntry(u"MenuCheckAll"_s, u"Alle an&kreuzen"_s, &TMainForm::MenuCheckAllClick);
+    MenuUncheckAll = addMenuEntry(u"MenuUncheckAll"_s, u"Alle a&bwählen"_s, &TMainForm::MenuUncheckAllClick);
+    MenuEjectCard = addMenuEntry(u"MenuEjectCard"_s, u"Karte aus&werfen"_s, &TMainForm::MenuEjectCardClick);
     return CheckListMenu;
 }
 

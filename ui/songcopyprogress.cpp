@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,8 @@ SongCopyProgress::SongCopyProgress(QWidget *window)
 {
     setObjectName(u"SongCopyProgress"_s);
     setWindowTitle(u"Titel auf die Karte kopieren"_s);
+    // A screen reader names the bar; the label beside it is not tied to it.
+    findChild<QProgressBar *>()->setAccessibleName(u"Fortschritt des Kopierens"_s);
     setWindowModality(Qt::WindowModal);
     setAutoClose(false);
     setAutoReset(false);

@@ -1,6 +1,7 @@
 #include "tagreadingprogress.h"
 
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 using namespace Qt::StringLiterals;
@@ -11,6 +12,8 @@ TagReadingProgress::TagReadingProgress(QWidget *window, std::size_t songs)
 {
     m_dialog->setObjectName(u"TagReadingProgress"_s);
     m_dialog->setWindowTitle(u"Nach Album sortieren"_s);
+    // A screen reader names the bar; the label beside it is not tied to it.
+    m_dialog->findChild<QProgressBar *>()->setAccessibleName(u"Fortschritt des Lesens"_s);
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(500);
     m_dialog->setAutoClose(false);

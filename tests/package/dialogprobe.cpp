@@ -1,8 +1,9 @@
 // Preloaded into the installed program by the package test, to read Qt's own texts from the real
 // window as a user sees them. Once the window is up it presses "Playliste auf Karte schreiben",
-// prints the save dialog's title, labels and buttons, asks the dialog to replace PLAYLIST.DAT in
-// the current folder, prints the question and its buttons, answers "no", cancels the dialog and
-// ends the program. Nothing is written.
+// prints the save dialog's title, labels and buttons, the columns of the files in the current
+// folder as the dialog shows them, and whether they are wide enough to read; then it asks the
+// dialog to replace PLAYLIST.DAT there, prints the question and its buttons, answers "no", cancels
+// the dialog and ends the program. Nothing is written.
 
 #include "modaldialogs.h"
 
@@ -11,9 +12,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -38,6 +41,48 @@ void printButtons(const char *what, const QWidget *dialog)
     print(what, texts.join(u'|'));
 }
 
+// The rows come from a thread of the dialog's, each file's type a moment after its name.
+bool allRowsShown(const QTreeView *view, int files)
+{
+    const QAbstractItemModel *model = view->model();
+    if (model->rowCount(view->rootIndex()) != files)
+        return false;
+    for (int row = 0; row < files; ++row) {
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+            if (model->index(row, column, view->rootIndex()).data().toString().isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
+void printColumns(const QTreeView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    const int columns = model->columnCount(view->rootIndex());
+    QStringList texts;
+    for (int column = 0; column < columns; ++column)
+        texts << model->headerData(column, Qt::Horizontal).toString();
+    print("columns", texts.join(u'|'));
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        texts.clear();
+        for (int column = 0; column < columns; ++column)
+            texts << model->index(row, column, view->rootIndex()).data().toString();
+        print("row", texts.join(u'|'));
+    }
+    // The name column takes what the others leave. The widths the texts need, as the view measures
+    // them (public only for views in general).
+    const QAbstractItemView *measured = view;
+    texts.clear();
+    for (int column = 1; column < columns; ++column) {
+        if (view->header()->sectionSize(column) < measured->sizeHintForColumn(column))
+            texts << model->headerData(column, Qt::Horizontal).toString();
+    }
+    print("too narrow", texts.isEmpty() ? u"none"_s : texts.join(u'|'));
+}
+
+void replacePlaylist(QFileDialog *dialog);
+
 void readSaveDialog(QWidget *shown)
 {
     auto *dialog = qobject_cast<QFileDialog *>(shown);
@@ -52,6 +97,22 @@ void readSaveDialog(QWidget *shown)
         print("label", dialog->findChild<QLabel *>(QString::fromLatin1(label))->text());
     printButtons("buttons", dialog);
 
+    dialog->setDirectory(QDir::current());
+    auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
+    const int files = static_cast<int>(QDir::current().entryList(QDir::Files).size());
+    auto *waiting = new QTimer(dialog);
+    QObject::connect(waiting, &QTimer::timeout, dialog, [dialog, view, files, waiting, attempts = 1000]() mutable {
+        if (!allRowsShown(view, files) && --attempts > 0)
+            return;
+        waiting->stop();
+        printColumns(view);
+        replacePlaylist(dialog);
+    });
+    waiting->start(20);
+}
+
+void replacePlaylist(QFileDialog *dialog)
+{
     answers->whenModalDialogOpens([dialog](QWidget *question) {
         print("question", static_cast<QMessageBox *>(question)->text());
         printButtons("answers", question);

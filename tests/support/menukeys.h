@@ -5,12 +5,20 @@
 #include <QStringList>
 #include <QTest>
 
+// An entry's text as the menu shows it, without the "&" that marks its key.
+inline QString shownText(const QAction *entry)
+{
+    QString text = entry->text();
+    const qsizetype mark = text.indexOf(u'&');
+    return mark < 0 ? text : text.remove(mark, 1);
+}
+
 // A menu's entries in their order; a greyed-out one in brackets.
 inline QStringList menuEntries(const QMenu *menu)
 {
     QStringList entries;
     for (const QAction *entry : menu->actions())
-        entries << (entry->isEnabled() ? entry->text() : u'(' + entry->text() + u')');
+        entries << (entry->isEnabled() ? shownText(entry) : u'(' + shownText(entry) + u')');
     return entries;
 }
 
@@ -19,7 +27,7 @@ inline QStringList menuEntries(const QMenu *menu)
 inline void pickWithKeyboard(QMenu *menu, const QString &text)
 {
     for (qsizetype step = 0; step <= menu->actions().size(); ++step) {
-        if (menu->activeAction() && menu->activeAction()->text() == text) {
+        if (menu->activeAction() && shownText(menu->activeAction()) == text) {
             QTest::keyClick(menu, Qt::Key_Return);
             return;
         }

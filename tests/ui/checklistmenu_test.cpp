@@ -58,6 +58,7 @@ private slots:
     void sortByAlbumWithAFileGoneSinceTheScan();
     void sortByAlbumReadsASongOfChaptersNestedDeep();
     void checkAllAndUncheckAll();
+    void everyEntryHasAKeyOfItsOwn();
     void takingTheOrderAndWritingAgainGivesTheSameBytes();
     void aPlaylistThatNamesFilesNoLongerThere();
     void playlistsThatGiveNoOrder_data();
@@ -291,6 +292,36 @@ void CheckListMenuTest::checkAllAndUncheckAll()
     QCOMPARE(rows(), (QStringList{u"[ ] "_s + names[0], u"[ ] "_s + names[1], u"[ ] "_s + names[2]}));
     choose(checkAll, Opening::ShiftF10);
     QCOMPARE(rows(), (QStringList{u"[x] "_s + names[0], u"[x] "_s + names[1], u"[x] "_s + names[2]}));
+}
+
+void CheckListMenuTest::everyEntryHasAKeyOfItsOwn()
+{
+    scanCard({u"B.MP3"_s, u"A.MP3"_s});
+    const QStringList names = {list()->item(0)->text(), list()->item(1)->text()};
+    // Typed into the open menu, as a user who reads the underlined letter does.
+    QStringList keys;
+    const auto press = [this, &keys](Qt::Key key) {
+        m_answers.whenPopupOpens([key, &keys](QWidget *menu) {
+            keys.clear();
+            for (const QAction *entry : menu->actions())
+                keys << QKeySequence::mnemonic(entry->text()).toString();
+            QTest::keyClick(menu, key);
+        });
+        open(Opening::MenuKey);
+    };
+
+    press(Qt::Key_B);
+    QCOMPARE(rows(), (QStringList{u"[ ] "_s + names[0], u"[ ] "_s + names[1]}));
+    QCOMPARE(keys.size(), 6);
+    QVERIFY2(!keys.contains(QString()), qPrintable(keys.join(u' ')));
+    QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
+    press(Qt::Key_K);
+    QCOMPARE(rows(), (QStringList{u"[x] "_s + names[0], u"[x] "_s + names[1]}));
+    // Out of order first, whichever order the card gave.
+    list()->setCurrentRow(names[0] < names[1] ? 0 : 1);
+    click("BtnDown");
+    press(Qt::Key_N);
+    QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] B.MP3"_s}));
 }
 
 void CheckListMenuTest::takingTheOrderAndWritingAgainGivesTheSameBytes()

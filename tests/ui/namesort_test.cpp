@@ -10,9 +10,9 @@ class NameSortTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QLocale::setDefault(QLocale::system()); }
     void naturalOrder_data();
     void naturalOrder();
+    void theDesktopsOrderWhateverLanguageTheProgramSpeaks();
     void namesThatSortAlikeShareTheirPlace();
 };
 
@@ -48,11 +48,21 @@ void NameSortTest::naturalOrder()
     QFETCH(QStringList, names);
     QFETCH(QStringList, sorted);
 
-    QLocale::setDefault(language);
     QStringList result;
-    for (int index : card::naturalOrder(names))
+    for (int index : card::naturalOrder(names, language))
         result.append(names.at(index));
     QCOMPARE(result, sorted);
+}
+
+void NameSortTest::theDesktopsOrderWhateverLanguageTheProgramSpeaks()
+{
+    // Swedish puts "Ä" after "Z"; the desktop that runs the tests is not Swedish.
+    const QStringList names = {u"Zoo.mp3"_s, u"Ärger.mp3"_s, u"Apfel.mp3"_s};
+    QCOMPARE_NE(card::naturalOrder(names, QLocale(QLocale::Swedish)), card::naturalOrder(names, QLocale::system()));
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    const std::vector<int> order = card::naturalOrder(names);
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(order, card::naturalOrder(names, QLocale::system()));
 }
 
 void NameSortTest::namesThatSortAlikeShareTheirPlace()

@@ -11,6 +11,7 @@
 #include "ui/main.h"
 #include "ui/tracklistwidget.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -338,6 +340,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
         QFileInfo(inLibrary(u"1.mp3"_s)).size() + large.size() + QFileInfo(inLibrary(u"3.mp3"_s)).size();
 
     QString title;
+    QString barName;
     QString seen;
     QTimer watch;
     watch.setInterval(0);
@@ -346,6 +349,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
         if (!dialog || !dialog->isVisible())
             return;
         title = dialog->windowTitle();
+        barName = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar *>())->text(QAccessible::Name);
         const QString label = dialog->findChild<QLabel *>()->text();
         if (!label.startsWith(u"Titel 2 von 3: 2.mp3\n"_s))
             return;
@@ -358,6 +362,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     QVERIFY(drop({u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}, 1));
 
     QCOMPARE(title, u"Titel auf die Karte kopieren"_s);
+    QCOMPARE(barName, u"Fortschritt des Kopierens"_s);
     const QString ofTotal = u" von %1 MB kopiert"_s.arg(QLocale(QLocale::German).toString(total / 1048576.0, 'f', 1));
     QVERIFY2(seen.contains(ofTotal), qPrintable(seen + u" / "_s + ofTotal));
     QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] 1.mp3"_s}));

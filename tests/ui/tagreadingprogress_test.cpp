@@ -6,7 +6,9 @@
 
 #include "ui/tagreadingprogress.h"
 
+#include <QAccessible>
 #include <QLabel>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -72,6 +74,7 @@ void TagReadingProgressTest::slowReadingShowsTheDialogAndItsButtonCancels()
     // A card that needs 10 ms a song, 10 s in all: the dialog comes up as soon as that shows.
     QString title;
     QString label;
+    QString barName;
     int value = -1;
     m_answers.whenModalDialogOpens([&](QWidget *shown) {
         auto *dialog = qobject_cast<QProgressDialog *>(shown);
@@ -81,6 +84,7 @@ void TagReadingProgressTest::slowReadingShowsTheDialogAndItsButtonCancels()
         }
         title = dialog->windowTitle();
         label = dialog->findChild<QLabel *>()->text();
+        barName = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar *>())->text(QAccessible::Name);
         value = dialog->value();
         for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
             if (button->text() == u"Abbrechen"_s)
@@ -95,6 +99,7 @@ void TagReadingProgressTest::slowReadingShowsTheDialogAndItsButtonCancels()
 
     QCOMPARE(title, u"Nach Album sortieren"_s);
     QCOMPARE(label, u"Die Angaben der Titel werden von der Karte gelesen …"_s);
+    QCOMPARE(barName, u"Fortschritt des Lesens"_s);
     QVERIFY2(value > 0 && value < 100, qPrintable(QString::number(value)));
     // The reading stops with the song during which the button was pressed.
     QCOMPARE(read, std::size_t(value));
