@@ -4,6 +4,7 @@
 #include "folderentry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,12 @@ class CardFolder
 public:
     virtual ~CardFolder() = default;
 
-    // Every entry but "." and "..", read afresh at each call; none when the folder cannot be read.
-    virtual std::vector<FolderEntry> entries() = 0;
+    // Every entry but "." and "..", read afresh at each call; none when the folder cannot be
+    // opened. Nothing when the system reports a failure while it lists them (a card that fails):
+    // the entries it gave until then are not the folder's.
+    virtual std::optional<std::vector<FolderEntry>> entries() = 0;
+    // The card root the folder was opened at, for example "/media/anna/CARD/".
+    virtual const std::string &root() const = 0;
     // False for folders and for hidden or system files.
     virtual bool isPlainFile(const FolderEntry &entry) = 0;
     // The code page the short names are stored in.

@@ -30,7 +30,8 @@ class LinuxCardFolder final : public CardFolder
 {
 public:
     explicit LinuxCardFolder(const std::string &cardRoot)
-        : m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        : m_root(cardRoot)
+        , m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         struct stat status = {};
         if (m_folder.isOpen() && ::fstat(m_folder.get(), &status) == 0) {
@@ -42,15 +43,17 @@ public:
         m_onFat = m_folder.isOpen() && ::ioctl(m_folder.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) == 0;
     }
 
-    std::vector<FolderEntry> entries() override
+    std::optional<std::vector<FolderEntry>> entries() override
     {
         std::vector<FolderEntry> entries;
-        if (m_onFat)
-            readFatDirectory(entries);
-        else if (m_folder.isOpen())
+        if (m_onFat && !readFatDirectory(entries))
+            return std::nullopt;
+        if (!m_onFat && m_folder.isOpen())
             readPlainDirectory(entries);
         return entries;
     }
+
+    const std::string &root() const override { return m_root; }
 
     bool isPlainFile(const FolderEntry &entry) override
     {
@@ -67,16 +70,17 @@ public:
     CodePage codePage() const override { return m_codePage; }
 
 private:
-    void readFatDirectory(std::vector<FolderEntry> &entries)
+    // False when the system reports a failure: the listing's end is an answer of 0, not an error.
+    bool readFatDirectory(std::vector<FolderEntry> &entries)
     {
         // The listing advances the position of the descriptor it reads through: a descriptor of
         // its own starts every listing at the folder's first entry.
         const FileDescriptor listing(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!listing.isOpen())
-            return;
+            return false;
         struct __fat_dirent names[2];
-        for (int result = ::ioctl(listing.get(), VFAT_IOCTL_READDIR_BOTH, names); result > 0;
-             result = ::ioctl(listing.get(), VFAT_IOCTL_READDIR_BOTH, names)) {
+        int result = 0;
+        while ((result = ::ioctl(listing.get(), VFAT_IOCTL_READDIR_BOTH, names)) > 0) {
             std::string shortName(names[0].d_name, names[0].d_reclen);
             if (isDotEntry(shortName))
                 continue;
@@ -86,6 +90,7 @@ private:
             const std::optional<std::string> onCard = m_codePage.toCard(shortName);
             entries.push_back({std::move(name), onCard ? storedShortName(*onCard, m_codePage) : std::string()});
         }
+        return result == 0;
     }
 
     void readPlainDirectory(std::vector<FolderEntry> &entries)
@@ -104,6 +109,7 @@ private:
         return attributes;
     }
 
+    std::string m_root;
     FileDescriptor m_folder;
     CodePage m_codePage;
     // Whether the folder is on a volume of the kernel's FAT driver, which is read the FAT way.

@@ -2,6 +2,7 @@
 
 #include "cardfolder.h"
 #include "core/asciicase.h"
+#include "core/failure.h"
 #include "core/trackchecks.h"
 #include "core/tracklist.h"
 
@@ -22,11 +23,15 @@ bool matches(const FolderEntry &entry, std::string_view extension)
 
 void scanCard(CardFolder &folder, core::TrackList &rows)
 {
+    // Listed before the rows go: a card that fails leaves the list as it was.
+    const std::optional<std::vector<FolderEntry>> listed = folder.entries();
+    if (!listed)
+        throw core::Failure("Die Karte " + folder.root() + " kann nicht gelesen werden");
+    const std::vector<FolderEntry> &entries = *listed;
     rows.clear();
 
     // The name is tested before the attributes are asked for: the name is at hand, while each
     // question for attributes opens the file, and most files of a card are no track.
-    const std::vector<FolderEntry> entries = folder.entries();
     const auto AddCardFile = [&rows](const FolderEntry &entry) { rows.append(entry.shortName, entry.name); };
 
     for (const FolderEntry &entry : entries) {

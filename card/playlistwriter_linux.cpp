@@ -320,10 +320,10 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
     return Outcome::Written;
 }
 
-// Whether the file's folder is still on the volume it was chosen on, when that is known.
+// Whether the file's folder is still on the card it was chosen on, when that is known.
 bool folderStaysOn(const std::string &fileName, std::optional<VolumeId> folderVolume)
 {
-    return !folderVolume || volumeOf(splitPath(fileName).folder) == folderVolume;
+    return !folderVolume || placeOf(splitPath(fileName).folder, *folderVolume) == CardPlace::OnTheCard;
 }
 
 } // namespace

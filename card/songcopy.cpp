@@ -92,25 +92,44 @@ std::optional<std::pair<std::string, NameOnCard>> nameFor(int folder, const std:
     return std::nullopt;
 }
 
+bool isSameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The entry of the name as the card's own reader lists it, read afresh: the short name is the
 // one the card stores, which only the card's file system chose. The name is found as it was
 // given, or else as the entry of the same file, where the card spells it in another case.
-SongOnCard readBack(const std::string &cardRoot, int folder, const std::string &name)
+// Nothing when the entry cannot be read back with a short name: a song without one would be a row
+// that names no file. The card root must still lead to the folder the song went into; after an
+// unmount, even a lazy one that lets the copy go on writing, it leads elsewhere.
+std::optional<SongOnCard> readBack(const std::string &cardRoot, int folder, const std::string &name)
 {
+    struct stat copiedInto = {};
+    struct stat atRoot = {};
+    if (::fstat(folder, &copiedInto) != 0 || ::stat(cardRoot.c_str(), &atRoot) != 0 || !isSameFile(copiedInto, atRoot))
+        return std::nullopt;
     struct stat named = {};
     const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
-    const std::vector<FolderEntry> entries = openCardFolder(cardRoot)->entries();
-    for (const FolderEntry &entry : entries) {
+    const std::optional<std::vector<FolderEntry>> entries = openCardFolder(cardRoot)->entries();
+    if (!entries)
+        return std::nullopt;
+    const auto found = [](const FolderEntry &entry) -> std::optional<SongOnCard> {
+        if (entry.shortName.empty())
+            return std::nullopt;
+        return SongOnCard{entry.shortName, entry.name};
+    };
+    for (const FolderEntry &entry : *entries) {
         if (entry.name == name)
-            return {entry.shortName, entry.name};
+            return found(entry);
     }
-    for (const FolderEntry &entry : entries) {
+    for (const FolderEntry &entry : *entries) {
         struct stat status = {};
         if (exists && ::fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
-            && status.st_dev == named.st_dev && status.st_ino == named.st_ino)
-            return {entry.shortName, entry.name};
+            && isSameFile(status, named))
+            return found(entry);
     }
-    return {{}, name};
+    return std::nullopt;
 }
 
 bool isLackOfSpace(int error)
@@ -259,9 +278,11 @@ private:
         return false;
     }
 
-    bool taken(SongOnCard song, std::uint64_t bytesCopied)
+    bool taken(std::optional<SongOnCard> song, std::uint64_t bytesCopied)
     {
-        m_result.songs.push_back(std::move(song));
+        if (!song)
+            return fail(cannotCopy(m_progress.name) + ": Die Karte " + m_cardRoot + " kann nicht mehr gelesen werden");
+        m_result.songs.push_back(std::move(*song));
         m_progress.bytesCopied = bytesCopied;
         return true;
     }

@@ -11,5 +11,8 @@ void DialogFolderVolumes::shown(const QString &folder)
 
 std::optional<card::VolumeId> DialogFolderVolumes::volumeWhenShown(const QString &folder) const
 {
-    return m_volumes.value(QDir::cleanPath(folder));
+    const QString path = QDir::cleanPath(folder);
+    if (const std::optional<card::VolumeId> shown = m_volumes.value(path))
+        return shown;
+    return card::volumeOf(QFile::encodeName(path).toStdString());
 }

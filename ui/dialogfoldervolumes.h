@@ -17,8 +17,8 @@ public:
     void clear() { m_volumes.clear(); }
     // The dialog shows the folder now.
     void shown(const QString &folder);
-    // The volume the folder was on when the dialog showed it; nothing for a folder it never
-    // showed (a path the user typed), which is taken as it is when the playlist is written.
+    // The volume the folder was on when the dialog showed it; for a folder it never showed (a path
+    // the user typed), the one it is on now. Nothing when the folder cannot be reached at all.
     std::optional<card::VolumeId> volumeWhenShown(const QString &folder) const;
 
 private:

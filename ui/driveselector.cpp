@@ -19,6 +19,9 @@ DriveSelector::DriveSelector(QWidget *parent) : QComboBox(parent), m_mountTable(
     // Screen readers name the selector by its caption and leave out what it shows: its
     // description tells the volume shown.
     connect(this, &QComboBox::currentTextChanged, this, &QWidget::setAccessibleDescription);
+    // Shown while no volume is: after the card has gone, the save dialog opens where it opens
+    // without a card, and the window must not look as if that were the card.
+    setPlaceholderText(u"Keine CF-Card gewählt"_s);
     const QList<Mount> mounts = parseMountTable(m_mountTable->read());
     const QList<CardVolume> volumes = cardVolumes(mounts);
     listVolumes(volumes, mountPointOf(QDir::currentPath(), mounts));

@@ -3,6 +3,7 @@
 #include "main.h"
 
 #include "albumsort.h"
+#include "applicationtitle.h"
 #include "cardejector.h"
 #include "driveselector.h"
 #include "errorbox.h"
@@ -26,6 +27,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -185,6 +187,7 @@ void TMainForm::BtnExitClick()
 void TMainForm::BtnReadClick()
 {
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
+    m_cardVolume = card::volumeOf(CardPath);
     const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
     m_rows.setCodePage(folder->codePage());
     card::scanCard(*folder, m_rows);
@@ -264,14 +267,25 @@ void TMainForm::CheckListBoxFilesDropped(const QStringList &paths, int gap)
         const QString shown = DriveComboBox->cardRoot();
         if (shown.isEmpty())
             throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
-        CardPath = QFile::encodeName(shown).toStdString();
+        const std::string root = QFile::encodeName(shown).toStdString();
+        const std::optional<card::VolumeId> volume = card::volumeOf(root);
+        // A volume that is no card does not become the list's.
+        checkSongsMayGoOnto(root, volume);
+        CardPath = root;
+        m_cardVolume = volume;
         m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
     }
-    dropSongs(m_rows, CardPath, paths, gap, this);
+    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
 }
 
 void TMainForm::MenuEjectCardClick()
 {
     // The selector lets the card go by itself once the system has unmounted it.
     ejectCard(DriveComboBox->cardRoot());
+    // Said, as file managers say it: otherwise the card just vanishes from the selector, and the
+    // list still shows its tracks.
+    QMessageBox box(QMessageBox::Information, applicationTitle(),
+                    u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
+    box.setObjectName(u"CardEjected"_s);
+    box.exec();
 }

@@ -67,6 +67,8 @@ private:
     QFileDialog *SaveCardDialog = nullptr;
     // The card root of the latest scan.
     std::string CardPath;
+    // The volume that CardPath was on then: the card the list shows, which songs go onto.
+    std::optional<card::VolumeId> m_cardVolume;
     // The list's context menu and its entries, made on first use.
     QMenu *CheckListMenu = nullptr;
     QAction *MenuSortByName = nullptr;

@@ -37,7 +37,22 @@ void tellPassedOver(const std::vector<std::string> &others, QWidget *window)
 
 } // namespace
 
-void dropSongs(CheckListRows &rows, const std::string &cardRoot, const QStringList &paths, int gap, QWidget *window)
+void checkSongsMayGoOnto(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume)
+{
+    switch (cardVolume ? card::placeOf(cardRoot, *cardVolume) : card::CardPlace::CardGone) {
+    case card::CardPlace::OnTheCard:
+        return;
+    case card::CardPlace::CardGone:
+        throw core::Failure(
+            "Unter " + cardRoot
+            + " ist die durchsuchte Karte nicht mehr eingehängt: Die Titel können nicht kopiert werden");
+    case card::CardPlace::ComputersOwnVolume:
+        throw core::Failure("Das Laufwerk " + cardRoot + " ist keine CF-Card: Die Titel können nicht kopiert werden");
+    }
+}
+
+void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<card::VolumeId> cardVolume,
+               const QStringList &paths, int gap, QWidget *window)
 {
     std::vector<std::string> dropped;
     for (const QString &path : paths)
@@ -54,6 +69,8 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, const QStringLi
         if (!files)
             return;
         if (!files->songs.empty()) {
+            // Checked at the last moment: the songs' tags may take long to read.
+            checkSongsMayGoOnto(cardRoot, cardVolume);
             card::checkRoomFor(cardRoot, files->songs);
             runOffTheWindowThread([&] {
                 copy = card::copySongs(cardRoot, files->songs,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "card/volume.h"
+
 #include <QStringList>
 
+#include <optional>
 #include <string>
 
 class CheckListRows;
@@ -11,6 +14,13 @@ class QWidget;
 // into the list at the gap they were dropped into, ticked, in album order, each under the short name
 // the card gave it. A dialog over the window shows how far the copy is and lets the user cancel it;
 // the songs completed stay and are listed. Files that are no songs are named in a message.
-// Raises a Failure, before anything is copied, when the card has no room for the songs, and after
-// listing the songs completed when the copy ended early.
-void dropSongs(CheckListRows &rows, const std::string &cardRoot, const QStringList &paths, int gap, QWidget *window);
+// The songs go onto the card at cardRoot, the volume given, which the window showed as the card
+// when the user acted.
+// Raises a Failure, before anything is copied, when that card is not there any more or the card
+// has no room for the songs, and after listing the songs completed when the copy ended early.
+void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<card::VolumeId> cardVolume,
+               const QStringList &paths, int gap, QWidget *window);
+
+// Raises a Failure unless songs may go onto the card at cardRoot, the volume given: it is still
+// mounted there, and it is none of the computer's own volumes.
+void checkSongsMayGoOnto(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume);

@@ -16,8 +16,17 @@ public:
     std::vector<card::FolderEntry> list;
     std::set<std::string> notPlain;
     std::vector<std::string> attributeQueries;
+    // The system reports a failure while the folder is listed.
+    bool fails = false;
+    std::string cardRoot = "/media/anna/CARD/";
 
-    std::vector<card::FolderEntry> entries() override { return list; }
+    std::optional<std::vector<card::FolderEntry>> entries() override
+    {
+        if (fails)
+            return std::nullopt;
+        return list;
+    }
+    const std::string &root() const override { return cardRoot; }
     bool isPlainFile(const card::FolderEntry &entry) override
     {
         attributeQueries.push_back(entry.name);
@@ -126,6 +135,24 @@ TEST(CardScan, ARefusedRowEndsTheScanWithTheEarlierRowsUnticked)
         EXPECT_STREQ(failure.what(), "Zeile kann nicht eingefügt werden");
     }
     EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"A.MP3", false, "A.MP3"}, {"B.MP3", false, "B.MP3"}}));
+}
+
+TEST(CardScan, AFolderThatFailsWhileListedIsAFailureAndTheRowsStay)
+{
+    FakeFolder folder;
+    folder.list = {{"A.MP3", "A.MP3"}};
+    folder.fails = true;
+    MemoryTrackList rows;
+    rows.rows = {{"OLD.MP3", false, "old.mp3"}, {"KEEP.MP3", true, "keep.mp3"}};
+    const std::vector<MemoryTrackList::Row> before = rows.rows;
+
+    try {
+        card::scanCard(folder, rows);
+        FAIL() << "a failing card gave a list";
+    } catch (const core::Failure &failure) {
+        EXPECT_STREQ(failure.what(), "Die Karte /media/anna/CARD/ kann nicht gelesen werden");
+    }
+    EXPECT_EQ(rows.rows, before);
 }
 
 TEST(CardScan, AMissingRootGivesAnEmptyList)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -309,6 +310,24 @@ TEST_F(PlaylistWriterTest, AFolderOnAnotherVolumeThanWhenChosenGetsNothing)
     EXPECT_EQ(failureOf([&] { card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, chosenOn); }),
               "Datei " + playlist.string() + " kann nicht erstellt werden");
     EXPECT_TRUE(fs::is_empty(card.path()));
+}
+
+TEST_F(PlaylistWriterTest, TheHomeFoldersVolumeGetsNoPlaylist)
+{
+    // A volume of its own holds the home folder, as a home partition does; the dialog showed it.
+    TmpfsVolume home(scratch.path());
+    ASSERT_TRUE(home.isMounted()) << home.error();
+    const char *homeBefore = std::getenv("HOME");
+    const std::string restored = homeBefore ? homeBefore : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    const fs::path playlist = home.path() / "PLAYLIST.DAT";
+    const std::string failure = failureOf([&] {
+        card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, card::volumeOf(home.path().string()));
+    });
+    ::setenv("HOME", restored.c_str(), 1);
+
+    EXPECT_EQ(failure, "Datei " + playlist.string() + " kann nicht erstellt werden");
+    EXPECT_TRUE(fs::is_empty(home.path()));
 }
 
 // A real file system that runs full: a tiny tmpfs. Mounting it needs root, as CI has.

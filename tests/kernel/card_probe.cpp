@@ -5,7 +5,7 @@
 //   card_probe rescan ROOT        the scan twice through one opened folder; lines as for scan, an
 //                                 empty line between the two scans
 //   card_probe order ROOT         the scan, then the order of ROOT's PLAYLIST.DAT taken; lines as for scan
-//   card_probe album ROOT         the names of ROOT's MP3 files in album order, one a line
+//   card_probe album PATH...      the names of the songs in album order, one a line
 //   card_probe write FILE NAME... writes the names, all ticked; prints "written" or the failure text
 //   card_probe write FILE -       the same with the names read from standard input, one a line
 //   card_probe copy ROOT CANCEL PATH...
@@ -13,7 +13,9 @@
 //                                 not a song, then the room check's failure text, or one line a
 //                                 song on the card, "song SHORT-NAME-IN-HEX LONG-NAME", and last
 //                                 "copied", "cancelled" or the failure text. CANCEL is the number
-//                                 of bytes after which the copy is cancelled, or "-"
+//                                 of bytes after which the copy is cancelled, or "-", or
+//                                 "detach:N": after N bytes the card is unmounted lazily, as
+//                                 "unmount anyway" does, and the copy goes on
 
 #include "card/albumsort.h"
 #include "card/cardfolder.h"
@@ -26,7 +28,6 @@
 #include "hex.h"
 #include "memorytracklist.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -34,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/mount.h>
 
 namespace {
 
@@ -71,14 +73,10 @@ void takeOrder(const std::string &root)
     print(rows);
 }
 
-void sortByAlbum(const std::string &root)
+// The songs are given, not listed here: a card pulled before may list nothing, without an error.
+void sortByAlbum(char **songs, int count)
 {
-    std::vector<std::string> paths;
-    for (const auto &entry : std::filesystem::directory_iterator(root)) {
-        if (entry.path().extension() == ".mp3")
-            paths.push_back(entry.path().string());
-    }
-    std::sort(paths.begin(), paths.end());
+    const std::vector<std::string> paths(songs, songs + count);
     const std::optional<std::vector<int>> order = card::albumOrder(paths, [](std::size_t) { return true; });
     for (const int song : *order)
         std::puts(std::filesystem::path(paths[static_cast<std::size_t>(song)]).filename().c_str());
@@ -107,11 +105,17 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     for (const std::string &other : dropped->others)
         std::printf("other %s\n", other.c_str());
     card::checkRoomFor(root, dropped->songs);
-    const std::uint64_t cancelAtBytes = cancelAt == "-" ? UINT64_MAX : std::stoull(std::string(cancelAt));
-    const card::SongCopyResult result =
-        card::copySongs(root, dropped->songs, [cancelAtBytes](const card::CopyProgress &progress) {
-            return progress.bytesCopied < cancelAtBytes;
-        });
+    const bool detach = cancelAt.starts_with("detach:");
+    const std::string_view bytes = detach ? cancelAt.substr(7) : cancelAt;
+    const std::uint64_t atBytes = bytes == "-" ? UINT64_MAX : std::stoull(std::string(bytes));
+    bool detached = false;
+    const card::SongCopyResult result = card::copySongs(root, dropped->songs, [&](const card::CopyProgress &progress) {
+        if (!detach)
+            return progress.bytesCopied < atBytes;
+        if (progress.bytesCopied >= atBytes && !detached)
+            detached = ::umount2(root, MNT_DETACH) == 0;
+        return true;
+    });
     for (const card::SongOnCard &song : result.songs)
         std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
@@ -129,15 +133,16 @@ int main(int argc, char **argv)
             rescan(argv[2]);
         else if (command == "order" && argc == 3)
             takeOrder(argv[2]);
-        else if (command == "album" && argc == 3)
-            sortByAlbum(argv[2]);
+        else if (command == "album" && argc >= 3)
+            sortByAlbum(argv + 2, argc - 2);
         else if (command == "copy" && argc >= 4)
             copy(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
             std::fputs(
-                "usage: card_probe scan ROOT | card_probe rescan ROOT | card_probe order ROOT | card_probe album ROOT "
+                "usage: card_probe scan ROOT | card_probe rescan ROOT | card_probe order ROOT | card_probe album "
+                "PATH... "
                 "| "
                 "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH...\n",
                 stderr);

@@ -156,22 +156,24 @@ TEST_F(SongCopyOnCard, AlbumsAndLooseSongsThenThePlaylistThenTooLargeThenCancel)
 }
 
 // One machine for the cards that cannot take a whole drop: a FAT16 root folder with four entries
-// left, and a card pulled during the copy, with the device mapper's error target.
+// left, a card pulled during the copy, with the device mapper's error target, and a card unmounted
+// lazily during the copy ("unmount anyway"), which the copy could still write to.
 TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCompleted)
 {
     FatImage &fullRoot = makeCard(16);
     fullRoot.addEmptyFiles(508);
     FatImage pulled(scratchFile("pulled.img"), 32);
+    FatImage detached(scratchFile("detached.img"), 32);
     const fs::path library = scratchFile("library");
     // Each name takes three entries: two of its long name and its short one; the copy's temporary
     // file one. The first song gets the last three, the second none.
     // Songs of silence, which a tag reader takes at a glance, padded to their sizes.
-    for (const char *folder : {"voll", "pull"})
+    for (const char *folder : {"voll", "pull", "detach"})
         fs::create_directories(library / folder);
-    const std::pair<const char *, std::uintmax_t> songs[] = {{"voll/Erstes Lied.mp3", 5000},
-                                                             {"voll/Zweites Lied.mp3", 5000},
-                                                             {"pull/eins.mp3", 100000},
-                                                             {"pull/zwei.mp3", 2 << 20}};
+    const std::pair<const char *, std::uintmax_t> songs[] = {
+        {"voll/Erstes Lied.mp3", 5000}, {"voll/Zweites Lied.mp3", 5000}, {"pull/eins.mp3", 100000},
+        {"pull/zwei.mp3", 2 << 20},     {"detach/a.mp3", 100000},        {"detach/b.mp3", 2 << 20},
+        {"detach/c.mp3", 100000}};
     for (const auto &[name, size] : songs) {
         writeTaggedSongs(library, {untagged(name)});
         fs::resize_file(library / name, size);
@@ -179,8 +181,11 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
 
     // A count of writes that the copy reaches in the second song.
     const std::string pullAt = "30";
+    // A count of bytes that the copy reaches in the second song.
+    const std::string detachAt = std::to_string(100000 + 1);
     const CommandResult machine =
-        runOnDisks({pulled.path()}, {cardCopyFaults(), cardProbe(), pullCard(), pullAt, library.string()});
+        runOnDisks({pulled.path(), detached.path()},
+                   {cardCopyFaults(), cardProbe(), pullCard(), pullAt, detachAt, library.string()});
     ASSERT_EQ(machine.status, 0) << machine.output;
 
     const CopyAnswer full = parsed(leftByMachine("fullroot.answer"));
@@ -210,4 +215,20 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
     pulled.clearDirtyBit();
     const FsckFindings findings = classifyFsck(pulled.check());
     EXPECT_TRUE(findings.sound()) << findings.faults;
+
+    // The copy ends with the song it cannot read back, and lists no song without a name; nothing
+    // lands in the mount folder left behind, on the machine's own disk.
+    const CopyAnswer lazily = parsed(leftByMachine("detached.answer"));
+    EXPECT_EQ(lazily.outcome,
+              "Datei b.mp3 kann nicht auf die Karte kopiert werden: Die Karte " + cardRoot().string()
+                  + "/ kann nicht mehr gelesen werden");
+    EXPECT_EQ(lazily.longNames, Names{"a.mp3"});
+    for (const std::string &shortName : lazily.shortNamesInHex)
+        EXPECT_FALSE(shortName.empty());
+    EXPECT_EQ(leftByMachine("detached.left"), "");
+    EXPECT_EQ(detached.readIfReadable("a.mp3"), fileContent(library / "detach/a.mp3"));
+    EXPECT_EQ(detached.readIfReadable("c.mp3"), std::nullopt);
+    detached.clearDirtyBit();
+    const FsckFindings detachedFindings = classifyFsck(detached.check());
+    EXPECT_TRUE(detachedFindings.sound()) << detachedFindings.faults;
 }

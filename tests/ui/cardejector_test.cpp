@@ -16,7 +16,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -120,10 +123,11 @@ void CardEjectorTest::ejectsTheShownCardFromTheMenu_data()
 {
     QTest::addColumn<QString>("unmountError");
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QString>("errorBox");
+    QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("stillListed");
 
-    QTest::newRow("ejected") << QString() << QStringList{u"Unmount sdc"_s, u"PowerOff sdc"_s} << QString() << false;
+    QTest::newRow("ejected") << QString() << QStringList{u"Unmount sdc"_s, u"PowerOff sdc"_s}
+                             << u"Die Karte ist ausgeworfen und kann gezogen werden."_s << false;
     QTest::newRow("busy") << busy << QStringList{u"Unmount sdc"_s}
                           << u"Die Karte wird noch benutzt und kann nicht ausgeworfen werden."_s << true;
 }
@@ -132,7 +136,7 @@ void CardEjectorTest::ejectsTheShownCardFromTheMenu()
 {
     QFETCH(QString, unmountError);
     QFETCH(QStringList, calls);
-    QFETCH(QString, errorBox);
+    QFETCH(QString, box);
     QFETCH(bool, stillListed);
 
     TmpfsMount card;
@@ -148,16 +152,33 @@ void CardEjectorTest::ejectsTheShownCardFromTheMenu()
     QComboBox *selector = window.selector();
 
     // The entry comes last, and it needs no scan: only a card.
-    QString shownError;
-    if (!errorBox.isEmpty())
-        m_answers.whenModalDialogOpens(recordText(shownError));
+    QString shownBox;
+    m_answers.whenModalDialogOpens(recordText(shownBox));
     const QStringList entries = window.chooseInMenu(ejectEntry);
 
     QCOMPARE(entries.value(entries.size() - 1), ejectEntry);
     QCOMPARE(callMock(u"Calls"_s), calls);
     QTRY_COMPARE(selector->findData(card.rootPath()) >= 0, stillListed);
     QCOMPARE(selector->currentData().toString().isEmpty(), !stillListed);
-    QCOMPARE(shownError, errorBox);
+    QCOMPARE(shownBox, box);
+    if (stillListed)
+        return;
+
+    // The selector says that no card is shown, and the save dialog, which opens where it opens
+    // without a card, in the program's current folder, lands on the computer's own disk (here
+    // the home folder, as it is for a program started from the desktop's menu): one Return there
+    // writes nothing.
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", QFile::encodeName(QDir::currentPath()));
+    QCOMPARE(selector->currentIndex(), -1);
+    QCOMPARE(selector->placeholderText(), u"Keine CF-Card gewählt"_s);
+    const QString playlist = QDir::current().filePath(u"PLAYLIST.DAT"_s);
+    QVERIFY2(!QFileInfo::exists(playlist), qPrintable(playlist));
+    const SaveDialogSeen seen = window.writeThroughDialog(acceptSaveDialog, {.errorBox = true});
+    QCOMPARE(seen.folder, QDir::currentPath());
+    QCOMPARE(seen.errorBox, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
+    QVERIFY(!QFileInfo::exists(playlist));
 }
 
 void CardEjectorTest::whatTheServiceIsAskedAndWhatTheUserIsTold_data()

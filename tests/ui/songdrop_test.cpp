@@ -22,11 +22,13 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 #include <memory>
+#include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,8 @@ private slots:
     void aSongOfChaptersNestedDeepTakesItsAlbumsPlace();
     void whereTheSongsGo_data();
     void whereTheSongsGo();
+    void songsGoOntoTheCardAlone_data();
+    void songsGoOntoTheCardAlone();
     void songsTooLargeForTheCardAreNotCopied();
     void aCopyEndedEarlyListsTheSongsCompleted();
     void cancellingKeepsTheSongsCompleted();
@@ -295,6 +299,72 @@ void SongDropTest::whereTheSongsGo()
     QCOMPARE(m_answers.takeUnused(), expectedMessage.isEmpty() ? 1 : 0);
     if (cardShown)
         QCOMPARE(cardFiles(), QStringList{u"x.mp3=x.mp3"_s});
+}
+
+void SongDropTest::songsGoOntoTheCardAlone_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the card unmounted since, its mount folder left behind") << u"unmounted"_s;
+    QTest::newRow("another card mounted in its place") << u"replaced"_s;
+    QTest::newRow("no card yet, the system's own volume shown") << u"root"_s;
+    QTest::newRow("no card yet, the home folder's volume shown") << u"home"_s;
+}
+
+void SongDropTest::songsGoOntoTheCardAlone()
+{
+    QFETCH(QString, shown);
+    const QString song = u"vt-playlist-dropped.mp3"_s;
+    fillLibrary({song});
+    // The card mounted in the first one's place, or the volume of the home folder.
+    TmpfsMount other;
+    QVERIFY2(other.isMounted(), qPrintable(other.error()));
+    const QByteArray home = qgetenv("HOME");
+    QString target;
+    bool boundInPlace = false;
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        if (boundInPlace)
+            ::umount(QFile::encodeName(target).constData());
+        // Only where a song was wrongly copied.
+        QFile::remove(QDir(target).filePath(song));
+    });
+
+    QString expected;
+    if (shown == u"unmounted" || shown == u"replaced") {
+        mountCard({u"A.MP3"_s});
+        scan();
+        target = m_card->rootPath();
+        m_card->unmount();
+        if (shown == u"replaced") {
+            boundInPlace = ::mount(QFile::encodeName(other.rootPath()).constData(),
+                                   QFile::encodeName(target).constData(), nullptr, MS_BIND, nullptr)
+                == 0;
+            QVERIFY(boundInPlace);
+        }
+        expected = u"Unter "_s + target
+            + u"/ ist die durchsuchte Karte nicht mehr eingehängt: Die Titel können nicht kopiert werden."_s;
+    } else {
+        target = shown == u"root" ? u"/"_s : other.rootPath();
+        if (shown == u"home")
+            qputenv("HOME", QFile::encodeName(other.rootPath()));
+        QVERIFY(m_window->showVolume(target));
+        expected = u"Das Laufwerk "_s + (target == u"/" ? target : target + u'/')
+            + u" ist keine CF-Card: Die Titel können nicht kopiert werden."_s;
+    }
+    const QStringList before = rows();
+    recordMessage();
+    QVERIFY(drop({song}, 0));
+
+    QCOMPARE(m_message, expected);
+    QCOMPARE(rows(), before);
+    QVERIFY(!QFileInfo::exists(QDir(target).filePath(song)));
+    QVERIFY(!QFileInfo::exists(QDir(other.rootPath()).filePath(song)));
+
+    // And a drop after that finds the same: the volume did not become the list's card.
+    recordMessage();
+    QVERIFY(drop({song}, 0));
+    QCOMPARE(m_message, expected);
+    QVERIFY(!QFileInfo::exists(QDir(target).filePath(song)));
 }
 
 void SongDropTest::songsTooLargeForTheCardAreNotCopied()
