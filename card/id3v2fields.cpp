@@ -188,7 +188,7 @@ TagLib::PropertyMap id3v2Fields(SongBytes &song, const TagLib::ID3v2::FrameFacto
     int visited = 0;
     int parsed = 0;
     const unsigned int frameHeaderSize = FrameHeader::size(version);
-    while (position + frameHeaderSize < end && data[position] != 0 && !allFound(fields)) {
+    while (position + frameHeaderSize < end && data.at(position) != 0 && !allFound(fields)) {
         if (++visited > mostFramesVisited)
             return {};
         // The header sees what follows the frame, as in TagLib: where it finds the next frame
