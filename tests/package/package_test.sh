@@ -15,7 +15,7 @@ fail() {
 }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli appstream-util hardening-check lintian \
-    apt-get localedef Xvfb xdotool xprop piuparts; do
+    apt-get localedef Xvfb xdotool xprop mmdebstrap piuparts; do
     command -v "$tool" >/dev/null || fail "$tool is missing (test.sh installs it)"
 done
 
