@@ -18,15 +18,18 @@ source scripts/setup.sh
 # own (dbus); the album sort's tests tag their songs with mutagen. The package test builds the
 # Debian package (dpkg-shlibdeps computes its dependencies) and checks its desktop entry, its
 # AppStream description (appstream, appstream-util, and xmllint from libxml2-utils), the program's
-# hardening (hardening-check from devscripts), its save dialog under locales it makes (locales), and
-# the whole package, installed and purged by piuparts in a chroot that debootstrap makes. The Wayland test starts the window
-# under a headless weston with XWayland and reads its X window with x11-utils. The drop from another
-# program runs on a virtual X display (xvfb-run, which needs xauth), the pointer moved by xdotool.
+# hardening (hardening-check from devscripts), its save dialog under locales it makes (locales), its
+# window's X11 class on a virtual X display (xvfb, xdotool, x11-utils), and the whole package,
+# installed and purged by piuparts in a chroot that mmdebstrap makes. The Wayland test starts the
+# window under a headless weston with XWayland and reads its X window with x11-utils. The drop from
+# another program runs on a virtual X display (xvfb-run, which needs xauth), the pointer moved by
+# xdotool.
 # The static analysis runs clang-tidy and clazy.
 install_missing "${build_packages[@]}" clang-format clang-tidy clazy \
     user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock python3-mutagen \
     dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian \
-    weston xwayland x11-utils adwaita-icon-theme xvfb xauth xdotool locales appstream-util piuparts debootstrap
+    weston xwayland x11-utils adwaita-icon-theme xvfb xauth xdotool locales appstream-util piuparts \
+    mmdebstrap
 
 # The style that .clang-format describes, kept by the tool rather than by hand.
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

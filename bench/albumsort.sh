@@ -137,8 +137,12 @@ for name, content in files.items():
         else:
             f.write(content)
 PY
-mkdir "$tmpfs/ordinary" "$tmpfs/empty"
-cp "$tmpfs/all/01 Song 00000 of album 0.mp3" "$tmpfs/ordinary/"
+# Each file among 100 ordinary songs, so that what is done once for any number of songs (the
+# collation's tables, the first allocations) falls on those, and the file is set beside one more.
+mkdir "$tmpfs/base" "$tmpfs/ordinary"
+cp "$tmpfs/all/"*" Song 000"??" "* "$tmpfs/base/"
+cp "$tmpfs/base/"* "$tmpfs/all/"*" Song 00100 "* "$tmpfs/ordinary/"
+for folder in "$tmpfs/hostile"/*; do cp "$tmpfs/base/"* "$folder/"; done
 
 instructions() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | awk '/Collected/ { print $4 }'
@@ -167,14 +171,15 @@ echo "  a further song: sort $sort_song instructions, the ends $ends_song; sort 
 echo "  a song, from 1,000 to 20,000: $(ratio "${sorts[1000]}" 1000) and $(ratio "${sorts[20000]}" 20000) instructions (linear: the second no larger)"
 echo "  peak memory of the sort of 20,000: $("$bench" "$tmpfs/all" | awk '{ print $5 }') KiB (the whole process)"
 
-echo "tmpfs: one file alone, against one ordinary song (instructions beyond those of an empty folder)"
-empty=$(instructions "$bench" "$tmpfs/empty")
-ordinary=$(($(instructions "$bench" "$tmpfs/ordinary") - empty))
-echo "  an ordinary song:                $ordinary instructions, $(median_ms "$tmpfs/ordinary") ms"
+echo "tmpfs: one file among 100 ordinary songs, against one more ordinary song (instructions beyond those of the 100)"
+base=$(instructions "$bench" "$tmpfs/base")
+ordinary=$(($(instructions "$bench" "$tmpfs/ordinary") - base))
+echo "  an ordinary song:                $ordinary instructions"
 for folder in "$tmpfs/hostile"/*; do
-    cost=$(($(instructions "$bench" "$folder") - empty))
-    printf '  %-32s %s instructions, %s ms, %s of the ordinary song (goal: below 2)\n' "$(basename "$folder"):" "$cost" "$(median_ms "$folder")" "$(ratio "$cost" "$ordinary")"
+    cost=$(($(instructions "$bench" "$folder") - base))
+    printf '  %-32s %s instructions, %s of the ordinary song (goal: below 2)\n' "$(basename "$folder"):" "$cost" "$(ratio "$cost" "$ordinary")"
 done
+echo "  the 100 and the file, in milliseconds: $(for folder in "$tmpfs/ordinary" "$tmpfs/hostile"/*; do printf '%s %s; ' "$(basename "$folder")" "$(median_ms "$folder")"; done)"
 
 [ "${GUEST:-1}" = 0 ] && exit 0
 echo "FAT32 card, 2000 songs of about 41 KiB, vfat in user-mode Linux ($runs runs, cold caches)"

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 
 namespace card {
@@ -136,25 +137,24 @@ bool inflatesWithinBound(const ByteVector &frame, const FrameHeader &header, con
 }
 
 // The fields the frame gives that no earlier frame gave; nothing from a text frame in an encoding
-// that the format does not know, which TagLib would turn into arbitrary characters.
-void takeFields(const Frame &frame, TagLib::PropertyMap &fields)
+// that the format does not know, which TagLib would turn into arbitrary characters. Returns how
+// many it gave.
+int takeFields(const Frame &frame, TagLib::PropertyMap &fields)
 {
     const auto *text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(&frame);
     if (!text || text->textEncoding() > TagLib::String::UTF8)
-        return;
+        return 0;
     const auto *userText = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(text);
     const TagLib::PropertyMap given = userText ? userText->asProperties() : text->asProperties();
+    int taken = 0;
     for (const char *key : fieldKeys) {
         const auto value = given.find(key);
-        if (value != given.end() && !value->second.isEmpty() && !fields.contains(key))
+        if (value != given.end() && !value->second.isEmpty() && !fields.contains(key)) {
             fields.insert(key, value->second);
+            ++taken;
+        }
     }
-}
-
-bool allFound(const TagLib::PropertyMap &fields)
-{
-    return std::all_of(std::begin(fieldKeys), std::end(fieldKeys),
-                       [&fields](const char *key) { return fields.contains(key); });
+    return taken;
 }
 
 } // namespace
@@ -185,10 +185,11 @@ TagLib::PropertyMap id3v2Fields(SongBytes &song, const TagLib::ID3v2::FrameFacto
         end -= TagLib::ID3v2::Header::size();
 
     TagLib::PropertyMap fields;
+    int found = 0;
     int visited = 0;
     int parsed = 0;
     const unsigned int frameHeaderSize = FrameHeader::size(version);
-    while (position + frameHeaderSize < end && data[position] != 0 && !allFound(fields)) {
+    while (position + frameHeaderSize < end && data.at(position) != 0 && found < std::ssize(fieldKeys)) {
         if (++visited > mostFramesVisited)
             return {};
         // The header sees what follows the frame, as in TagLib: where it finds the next frame
@@ -210,7 +211,7 @@ TagLib::PropertyMap id3v2Fields(SongBytes &song, const TagLib::ID3v2::FrameFacto
             const std::unique_ptr<Frame> parsedFrame(frames.createFrame(frame, &tagHeader));
             if (!parsedFrame)
                 break;
-            takeFields(*parsedFrame, fields);
+            found += takeFields(*parsedFrame, fields);
         }
         position += size + frameHeaderSize;
     }

@@ -6,18 +6,17 @@
 
 #include <array>
 #include <charconv>
-#include <utility>
 
 namespace card {
 
 namespace {
 
 // The first value of the field in the first tag that has one; blanks around it do not count.
-TagLib::String firstValue(const std::array<TagLib::PropertyMap, 3> &tags, const char *field)
+TagLib::String firstValue(const std::array<const TagLib::PropertyMap *, 3> &tags, const char *field)
 {
-    for (const TagLib::PropertyMap &tag : tags) {
-        const auto found = tag.find(field);
-        if (found == tag.end() || found->second.isEmpty())
+    for (const TagLib::PropertyMap *tag : tags) {
+        const auto found = tag->find(field);
+        if (found == tag->end() || found->second.isEmpty())
             continue;
         const TagLib::String value = found->second.front().stripWhiteSpace();
         if (!value.isEmpty())
@@ -45,10 +44,9 @@ SongTags readSongTags(const std::string &path)
 
 SongTags readSongTags(SongBytes &song, const TagLib::ID3v2::FrameFactory &frames)
 {
-    TagLib::PropertyMap id3v2 = id3v2Fields(song, frames);
-    TrailingTags trailing = readTrailingTags(song);
-    const std::array<TagLib::PropertyMap, 3> tags = {std::move(id3v2), std::move(trailing.ape),
-                                                     std::move(trailing.id3v1)};
+    const TagLib::PropertyMap id3v2 = id3v2Fields(song, frames);
+    const TrailingTags trailing = readTrailingTags(song);
+    const std::array<const TagLib::PropertyMap *, 3> tags = {&id3v2, &trailing.ape, &trailing.id3v1};
 
     SongTags fields;
     fields.albumArtist = firstValue(tags, "ALBUMARTIST").to8Bit(true);

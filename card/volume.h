@@ -1,22 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 
 namespace card {
 
-// A mounted volume: its device, as the system numbers devices, and the mount itself. A reader
-// gives every card put into it the same device number, so only the mount tells a card swapped
-// in from the one that was there, even at the same path.
-struct VolumeId
-{
-    dev_t device = 0;
-    std::uint64_t mount = 0;
-
-    bool operator==(const VolumeId &) const = default;
-};
+// A mounted volume, as the system numbers them while they are mounted.
+using VolumeId = dev_t;
 
 // The volume that holds the folder now; nothing when the folder cannot be reached.
 std::optional<VolumeId> volumeOf(const std::string &folder);

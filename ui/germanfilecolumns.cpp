@@ -16,7 +16,10 @@ namespace {
 // The columns of Qt's file system model.
 enum Column { SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
 
-const QLocale german(QLocale::German, QLocale::Germany);
+QLocale german()
+{
+    return {QLocale::German, QLocale::Germany};
+}
 
 } // namespace
 
@@ -28,9 +31,9 @@ QVariant GermanFileColumns::data(const QModelIndex &index, int role) const
     const QModelIndex file = mapToSource(index);
     switch (index.column()) {
     case SizeColumn:
-        return files->isDir(file) ? QString() : german.formattedDataSize(files->size(file));
+        return files->isDir(file) ? QString() : german().formattedDataSize(files->size(file));
     case DateColumn:
-        return german.toString(files->lastModified(file), QLocale::ShortFormat);
+        return german().toString(files->lastModified(file), QLocale::ShortFormat);
     default:
         return QIdentityProxyModel::data(index, role);
     }
@@ -39,23 +42,23 @@ QVariant GermanFileColumns::data(const QModelIndex &index, int role) const
 void showColumnsInGerman(QFileDialog &dialog)
 {
     dialog.setProxyModel(new GermanFileColumns(&dialog));
-    // Qt sizes the columns for "128.88 GB", "mp3Folder" and an American date; German sizes
-    // ("1023 Bytes"), types ("MP3-Audio", "leeres Dokument") and dates need more.
+    // Qt sizes the columns for "128.88 GB", "mp3Folder" and an American date, and gives the name
+    // the width of 26 letters, which pushes the date out of sight; German sizes ("1023 Bytes"),
+    // types ("MP3-Audio", "Leeres Dokument") and dates need more. The name takes what they leave.
     auto *view = dialog.findChild<QTreeView *>(u"treeView"_s);
     if (!view)
         return;
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     const QFontMetrics metrics(view->font());
-    const auto widthOf = [&metrics, view](const QStringList &widest) {
-        int width = 0;
+    const auto fit = [&metrics, view](Column column, const QStringList &widest) {
+        int width = metrics.horizontalAdvance(view->model()->headerData(column, Qt::Horizontal).toString());
         for (const QString &text : widest)
             width = std::max(width, metrics.horizontalAdvance(text));
         // The margins that the view's own measure adds.
-        return width + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+        view->header()->resizeSection(
+            column, width + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8);
     };
-    view->header()->resizeSection(
-        SizeColumn,
-        widthOf({german.formattedDataSize(1023), german.formattedDataSize(1000 * 1024 * 1024 - 10 * 1024)}));
-    view->header()->resizeSection(TypeColumn, widthOf({u"Einfaches Textdokument"_s}));
-    view->header()->resizeSection(
-        DateColumn, widthOf({german.toString(QDateTime(QDate(2028, 12, 28), QTime(20, 28)), QLocale::ShortFormat)}));
+    fit(SizeColumn, {german().formattedDataSize(1023), german().formattedDataSize(1000 * 1024 * 1024 - 10 * 1024)});
+    fit(TypeColumn, {u"Einfaches Textdokument"_s});
+    fit(DateColumn, {german().toString(QDateTime(QDate(2028, 12, 28), QTime(20, 28)), QLocale::ShortFormat)});
 }

@@ -52,10 +52,11 @@ std::string nestedFrames(int depth, const char *id, const std::string &levelCont
 {
     const std::string innermost = frame24("TIT2", "\x03"s + "Kapitel");
     const auto level = static_cast<std::uint32_t>(10 + levelContent.size());
+    const auto innermostSize = static_cast<std::uint32_t>(innermost.size());
     std::string frames;
-    frames.reserve(level * depth + innermost.size());
+    frames.reserve(std::size_t{level} * static_cast<std::size_t>(depth) + innermostSize);
     for (int left = depth; left > 0; --left) {
-        const std::uint32_t size = level * static_cast<std::uint32_t>(left) + innermost.size() - 10;
+        const std::uint32_t size = level * static_cast<std::uint32_t>(left) + innermostSize - 10;
         frames += id + syncsafe(size) + "\0\0"s + levelContent;
     }
     return frames + innermost;
@@ -152,7 +153,7 @@ void writeBytes(const std::filesystem::path &path, const std::string &bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::function<void(const std::filesystem::path &)> bytes(std::function<std::string()> make)
+std::function<void(const std::filesystem::path &)> bytes(const std::function<std::string()> &make)
 {
     return [make](const std::filesystem::path &path) { writeBytes(path, make()); };
 }
@@ -161,19 +162,19 @@ std::function<void(const std::filesystem::path &)> bytes(std::function<std::stri
 
 TEST(HostileSongs, ReadAsSongsWithoutTagsAtTheCostOfTheirEnds)
 {
-    constexpr std::size_t large = 50 * 1000 * 1000;
+    constexpr std::size_t large = 50'000'000;
     const HostileSong songs[] = {
         {"chapters nested 20,000 deep, the album after them",
          bytes([] { return tag24(nestedFrames(20000, "CHAP", "c\0"s + std::string(16, '\x01')) + album); }), "Album",
-         20000 * 28 + 4096},
+         560'000 + 4096LL},
         {"a table of contents that lists itself, 20,000 deep",
-         bytes([] { return tag24(nestedFrames(20000, "CTOC", "toc\0\x03\x01toc\0"s)); }), "", 20000 * 20 + 4096},
+         bytes([] { return tag24(nestedFrames(20000, "CTOC", "toc\0\x03\x01toc\0"s)); }), "", 400'000 + 4096LL},
         {"20,000 frames of text, then 20,000 in an encoding no version knows", bytes([] {
-             return tag24(repeated(frame24("TIT2", "\x03"s + "Titel"), 20000 * 16)
-                          + repeated(frame24("TALB", "\x09"s + "Album"), 20000 * 16));
+             return tag24(repeated(frame24("TIT2", "\x03"s + "Titel"), std::size_t{320'000})
+                          + repeated(frame24("TALB", "\x09"s + "Album"), std::size_t{320'000}));
          }),
-         "", 640 * 1000 + 4096},
-        {"a compressed frame of 1 MB that inflates to 1 GiB", bytes([] { return bombTag(1024); }), "", 1100 * 1000},
+         "", 640'000 + 4096LL},
+        {"a compressed frame of 1 MB that inflates to 1 GiB", bytes([] { return bombTag(1024); }), "", 1'100'000},
         {"a compressed frame of 32 KB that inflates to 32 MiB", bytes([] { return bombTag(32); }), "", ends},
         {"50 MB of zeros",
          [](const std::filesystem::path &path) {

@@ -227,7 +227,7 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
         EXPECT_FALSE(shortName.empty());
     EXPECT_EQ(leftByMachine("detached.left"), "");
     EXPECT_EQ(detached.readIfReadable("a.mp3"), fileContent(library / "detach/a.mp3"));
-    EXPECT_EQ(detached.readIfReadable("c.mp3"), std::nullopt);
+    EXPECT_FALSE(detached.readIfReadable("c.mp3").has_value()) << "a song copied after the failure";
     detached.clearDirtyBit();
     const FsckFindings detachedFindings = classifyFsck(detached.check());
     EXPECT_TRUE(detachedFindings.sound()) << detachedFindings.faults;

@@ -71,11 +71,13 @@ void printColumns(const QTreeView *view)
         print("row", texts.join(u'|'));
     }
     // The name column takes what the others leave. The widths the texts need, as the view measures
-    // them (public only for views in general).
+    // them (public only for views in general), and within the view as the dialog first shows it.
     const QAbstractItemView *measured = view;
+    const QHeaderView *header = view->header();
     texts.clear();
     for (int column = 1; column < columns; ++column) {
-        if (view->header()->sectionSize(column) < measured->sizeHintForColumn(column))
+        if (header->sectionSize(column) < measured->sizeHintForColumn(column)
+            || header->sectionViewportPosition(column) + header->sectionSize(column) > view->viewport()->width())
             texts << model->headerData(column, Qt::Horizontal).toString();
     }
     print("too narrow", texts.isEmpty() ? u"none"_s : texts.join(u'|'));

@@ -15,7 +15,7 @@ fail() {
 }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli appstream-util hardening-check lintian \
-    apt-get localedef Xvfb xdotool xprop piuparts; do
+    apt-get localedef Xvfb xdotool xprop mmdebstrap piuparts; do
     command -v "$tool" >/dev/null || fail "$tool is missing (test.sh installs it)"
 done
 
@@ -199,17 +199,24 @@ cat "$scratch/lintian.log"
     || fail "lintian finds more in the package than a program without checkable calls"
 
 # piuparts installs the package into a fresh Debian, made from the mirror this machine's apt lists
-# name, then purges it, and finds fault with anything left behind or broken on the way.
+# name, then purges it, and finds fault with anything left behind or broken on the way. mmdebstrap
+# makes that Debian in half the time that piuparts' own debootstrap takes, fetching in parallel.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 mirror=$(apt-cache policy | awk -v suite="$codename/main" '$1 ~ /^[0-9]+$/ && $2 ~ /^https?:/ && $3 == suite { print $2; exit }')
 [ -n "$codename" ] && [ -n "$mirror" ] || fail "the machine's apt lists name no Debian mirror for '$codename': piuparts cannot make its chroot"
 [ "$(id -u)" -eq 0 ] || fail "piuparts needs root to make its chroot; run the test as root"
+base=$scratch/piuparts/base
 mkdir -p "$scratch/piuparts"
 start=$SECONDS
-piuparts --distribution "$codename" --mirror "$mirror main" --tmpdir "$scratch/piuparts" --no-upgrade-test \
-    --skip-logrotatefiles-test "$deb" >"$scratch/piuparts.log" 2>&1 \
+mmdebstrap --mode=root --variant=minbase --include=eatmydata "$codename" "$base" "deb $mirror $codename main" \
+    >"$scratch/mmdebstrap.log" 2>&1 \
+    || { tail -n 30 "$scratch/mmdebstrap.log" >&2; fail "mmdebstrap cannot make a $codename chroot from $mirror"; }
+made=$SECONDS
+piuparts --existing-chroot "$base" --hard-link --distribution "$codename" --mirror "$mirror main" \
+    --tmpdir "$scratch/piuparts" --no-upgrade-test --skip-logrotatefiles-test "$deb" >"$scratch/piuparts.log" 2>&1 \
     || { tail -n 60 "$scratch/piuparts.log" >&2; fail "piuparts finds fault with installing or purging the package"; }
-echo "piuparts installs and purges the package in a fresh $codename from $mirror ($((SECONDS - start)) s):"
-grep -E ' (INFO|ERROR|FAIL):' "$scratch/piuparts.log" | tail -n 3
+echo "piuparts installs and purges the package in a fresh $codename from $mirror (chroot $((made - start)) s, test $((SECONDS - made)) s):"
+grep -E ' INFO: PASS:' "$scratch/piuparts.log"
+rm -rf --one-file-system "$base"
 
 echo "The package installs the program, its menu entry, its description and its icons; lintian and piuparts accept it."
