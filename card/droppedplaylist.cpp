@@ -1,0 +1,54 @@
+#include "droppedplaylist.h"
+
+#include "filedescriptor.h"
+#include "smallfile.h"
+#include "songcopy.h"
+#include "songnames.h"
+
+#include "core/asciicase.h"
+
+#include <fcntl.h>
+
+namespace card {
+
+DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat format, const FirstSight &firstSight,
+                                  std::vector<SongSource> &songs)
+{
+    DroppedPlaylist playlist;
+    playlist.name = fileNameOfPath(path);
+    playlist.format = format;
+    const SmallFile file = readSmallFile(path, largestMusicPlaylist);
+    if (file.reading != FileReading::Read) {
+        playlist.reading =
+            file.reading == FileReading::TooLarge ? PlaylistReading::NotAPlaylist : PlaylistReading::Unreadable;
+        return playlist;
+    }
+    const std::optional<std::vector<PlaylistEntry>> entries =
+        musicPlaylistEntries(file.bytes, format, path.substr(0, path.rfind('/') + 1));
+    if (!entries) {
+        playlist.reading = PlaylistReading::NotAPlaylist;
+        return playlist;
+    }
+
+    for (const PlaylistEntry &entry : *entries) {
+        if (!entry.path) {
+            playlist.unusable.push_back(entry.written);
+            continue;
+        }
+        // Opened, without waiting on a pipe, to know it can be read when it is copied.
+        const FileDescriptor song(core::endsWithIgnoringCase(*entry.path, ".mp3")
+                                      ? ::open(entry.path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                                      : -1);
+        struct stat status = {};
+        if (!song.isOpen() || ::fstat(song.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            playlist.unusable.push_back(*entry.path);
+            continue;
+        }
+        playlist.namesSongs = true;
+        if (firstSight(status))
+            songs.push_back({*entry.path, static_cast<std::uint64_t>(status.st_size)});
+    }
+    return playlist;
+}
+
+} // namespace card
