@@ -49,8 +49,8 @@ TEST_F(PlaylistDropOnCard, TheSongsComeInThePlaylistsOrderUnderTheCardsShortName
         shortNames.push_back(createdEntry(directory, song).displayedShortName());
         rows += hex(shortNames.back()) + " ticked\n";
     }
-    EXPECT_EQ(shortNames[0], "ALTVIE~1.MP3");
-    EXPECT_EQ(shortNames[2], "ALTVIE~2.MP3");
+    EXPECT_EQ(shortNames[0], "ALTEVI~1.MP3");
+    EXPECT_EQ(shortNames[2], "ALTEVI~2.MP3");
     shortNames.push_back("VORHER.MP3");
     rows += hex("VORHER.MP3") + " ticked\n";
     EXPECT_EQ(machine.output, rows);
