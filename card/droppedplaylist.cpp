@@ -23,17 +23,14 @@ DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat f
             file.reading == FileReading::TooLarge ? PlaylistReading::NotAPlaylist : PlaylistReading::Unreadable;
         return playlist;
     }
-    const std::optional<std::vector<PlaylistEntry>> entries =
-        musicPlaylistEntries(file.bytes, format, path.substr(0, path.rfind('/') + 1));
-    if (!entries) {
-        playlist.reading = PlaylistReading::NotAPlaylist;
-        return playlist;
-    }
-
-    for (const PlaylistEntry &entry : *entries) {
+    const auto passOver = [&playlist](const std::string &name) {
+        if (++playlist.unusableCount <= unusableNamedAtMost)
+            playlist.unusable.push_back(name);
+    };
+    const auto take = [&](const PlaylistEntry &entry) {
         if (!entry.path) {
-            playlist.unusable.push_back(entry.written);
-            continue;
+            passOver(entry.written);
+            return;
         }
         // Opened, without waiting on a pipe, to know it can be read when it is copied.
         const FileDescriptor song(core::endsWithIgnoringCase(*entry.path, ".mp3")
@@ -41,13 +38,15 @@ DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat f
                                       : -1);
         struct stat status = {};
         if (!song.isOpen() || ::fstat(song.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-            playlist.unusable.push_back(*entry.path);
-            continue;
+            passOver(*entry.path);
+            return;
         }
         playlist.namesSongs = true;
         if (firstSight(status))
             songs.push_back({*entry.path, static_cast<std::uint64_t>(status.st_size)});
-    }
+    };
+    if (!readMusicPlaylist(file.bytes, format, path.substr(0, path.rfind('/') + 1), take))
+        playlist.reading = PlaylistReading::NotAPlaylist;
     return playlist;
 }
 

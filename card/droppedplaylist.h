@@ -11,6 +11,9 @@ namespace card {
 
 struct SongSource;
 
+// How many of a playlist's entries that cannot be copied are kept by name.
+inline constexpr std::size_t unusableNamedAtMost = 10;
+
 enum class PlaylistReading {
     Read,
     Unreadable,
@@ -26,8 +29,10 @@ struct DroppedPlaylist
     PlaylistReading reading = PlaylistReading::Read;
     // Whether it names a song that can be copied, even one that the drop holds already.
     bool namesSongs = false;
-    // The entries that are no song to copy (a missing file, a file that is no MP3 file or cannot be
-    // read, a stream), each as the path of its file where it names a local one, else as written.
+    // How many entries are no song to copy (a missing file, a file that is no MP3 file or cannot
+    // be read, a stream), and the first of them, as many as a message names, each as the path of
+    // its file where it names a local one, else as written.
+    std::size_t unusableCount = 0;
     std::vector<std::string> unusable;
 };
 

@@ -3,7 +3,7 @@
 #include "core/asciicase.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
+#include <QString>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -43,11 +43,12 @@ bool isText(std::string_view bytes)
     });
 }
 
+// Bytes that are not UTF-8 do not come back the same once decoded: the decoder puts a
+// replacement character in their place.
 bool isUtf8(std::string_view bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !decoder.hasError();
+    const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QString::fromUtf8(raw).toUtf8() == raw;
 }
 
 std::string utf8OfWindows1252(std::string_view bytes)
@@ -79,16 +80,15 @@ std::optional<std::string> textOf(std::string_view bytes, MusicPlaylistFormat fo
     return utf8OfWindows1252(bytes);
 }
 
-std::vector<std::string_view> linesOf(std::string_view text)
+// Each line that is not blank, without the blanks around it.
+void forEachLine(std::string_view text, const std::function<void(std::string_view)> &take)
 {
-    std::vector<std::string_view> lines;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         if (const std::string_view line = trimmed(text.substr(start, end - start)); !line.empty())
-            lines.push_back(line);
+            take(line);
         start = end + 1;
     }
-    return lines;
 }
 
 std::string percentDecoded(std::string_view text)
@@ -141,51 +141,55 @@ PlaylistEntry entryOf(std::string_view written, const std::string &folder, bool 
     return entry;
 }
 
-std::vector<PlaylistEntry> m3uEntries(std::string_view text, const std::string &folder)
+void reportM3u(std::string_view text, const std::string &folder, const PlaylistEntryReport &report)
 {
-    std::vector<PlaylistEntry> entries;
-    for (const std::string_view line : linesOf(text)) {
+    forEachLine(text, [&](std::string_view line) {
         if (!line.starts_with('#'))
-            entries.push_back(entryOf(line, folder, false));
-    }
-    return entries;
+            report(entryOf(line, folder, false));
+    });
 }
 
-std::optional<std::vector<PlaylistEntry>> plsEntries(std::string_view text, const std::string &folder)
+bool reportPls(std::string_view text, const std::string &folder, const PlaylistEntryReport &report)
 {
-    const std::vector<std::string_view> lines = linesOf(text);
-    if (lines.empty() || !core::equalIgnoringCase(lines.front(), "[playlist]"))
-        return std::nullopt;
-    std::vector<std::pair<unsigned long long, PlaylistEntry>> numbered;
-    for (const std::string_view line : lines) {
+    bool head = false;
+    bool isPls = true;
+    // Only the numbers and where the entries stand, until they are in order.
+    std::vector<std::pair<unsigned long long, std::string_view>> numbered;
+    forEachLine(text, [&](std::string_view line) {
+        if (!head) {
+            head = true;
+            isPls = core::equalIgnoringCase(line, "[playlist]");
+        }
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            continue;
+        if (!isPls || equals == std::string_view::npos)
+            return;
         const std::string_view key = trimmed(line.substr(0, equals));
         if (key.size() <= 4 || !startsWithIgnoringCase(key, "file"))
-            continue;
+            return;
         unsigned long long number = 0;
         const std::string_view digits = key.substr(4);
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (error != std::errc() || end != digits.data() + digits.size())
-            continue;
-        numbered.emplace_back(number, entryOf(trimmed(line.substr(equals + 1)), folder, false));
-    }
+        if (error == std::errc() && end == digits.data() + digits.size())
+            numbered.emplace_back(number, trimmed(line.substr(equals + 1)));
+    });
+    if (!head || !isPls)
+        return false;
     std::stable_sort(numbered.begin(), numbered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<PlaylistEntry> entries;
-    for (auto &[number, entry] : numbered)
-        entries.push_back(std::move(entry));
-    return entries;
+    for (const auto &[number, written] : numbered)
+        report(entryOf(written, folder, false));
+    return true;
 }
 
-std::optional<std::vector<PlaylistEntry>> xspfEntries(std::string_view bytes, const std::string &folder)
+bool reportXspf(std::string_view bytes, const std::string &folder, const PlaylistEntryReport &report)
 {
     QXmlStreamReader xml(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!xml.readNextStartElement() || xml.name() != "playlist"_L1
         || !(xml.namespaceUri().isEmpty() || xml.namespaceUri() == xspfNamespace))
-        return std::nullopt;
+        return false;
     const QString ownNamespace = xml.namespaceUri().toString();
-    std::vector<PlaylistEntry> entries;
+    // Kept until the whole document has proved well-formed; a location takes more bytes in the
+    // file than here.
+    std::vector<std::string> locations;
     // A track may name several places of one song; a player plays the first.
     bool inTrack = false;
     bool located = false;
@@ -198,15 +202,15 @@ std::optional<std::vector<PlaylistEntry>> xspfEntries(std::string_view bytes, co
             inTrack = token == QXmlStreamReader::StartElement;
             located = false;
         } else if (xml.name() == "location"_L1 && token == QXmlStreamReader::StartElement && inTrack && !located) {
-            const QByteArray location = xml.readElementText().trimmed().toUtf8();
-            entries.push_back(
-                entryOf(std::string_view(location.data(), static_cast<std::size_t>(location.size())), folder, true));
+            locations.push_back(xml.readElementText().trimmed().toStdString());
             located = true;
         }
     }
     if (xml.hasError())
-        return std::nullopt;
-    return entries;
+        return false;
+    for (const std::string &location : locations)
+        report(entryOf(location, folder, true));
+    return true;
 }
 
 } // namespace
@@ -241,17 +245,18 @@ std::string_view formatName(MusicPlaylistFormat format)
     return {};
 }
 
-std::optional<std::vector<PlaylistEntry>> musicPlaylistEntries(std::string_view bytes, MusicPlaylistFormat format,
-                                                               const std::string &folder)
+bool readMusicPlaylist(std::string_view bytes, MusicPlaylistFormat format, const std::string &folder,
+                       const PlaylistEntryReport &report)
 {
     if (format == MusicPlaylistFormat::Xspf)
-        return xspfEntries(bytes, folder);
+        return reportXspf(bytes, folder, report);
     const std::optional<std::string> text = textOf(bytes, format);
     if (!text)
-        return std::nullopt;
+        return false;
     if (format == MusicPlaylistFormat::Pls)
-        return plsEntries(*text, folder);
-    return m3uEntries(*text, folder);
+        return reportPls(*text, folder, report);
+    reportM3u(*text, folder, report);
+    return true;
 }
 
 } // namespace card

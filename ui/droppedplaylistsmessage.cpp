@@ -13,6 +13,7 @@ void tellDroppedPlaylists(const std::vector<card::DroppedPlaylist> &playlists, Q
 {
     QStringList paragraphs;
     std::vector<std::string> unusable;
+    std::size_t unusableCount = 0;
     for (const card::DroppedPlaylist &playlist : playlists) {
         const QString name = QFile::decodeName(QByteArray::fromStdString(playlist.name));
         if (playlist.reading == card::PlaylistReading::Unreadable)
@@ -23,11 +24,12 @@ void tellDroppedPlaylists(const std::vector<card::DroppedPlaylist> &playlists, Q
         else if (!playlist.namesSongs)
             paragraphs << u"Die Playliste %1 nennt keinen MP3-Titel, der kopiert werden kann."_s.arg(name);
         unusable.insert(unusable.end(), playlist.unusable.begin(), playlist.unusable.end());
+        unusableCount += playlist.unusableCount;
     }
-    if (!unusable.empty())
+    if (unusableCount > 0)
         paragraphs << u"Diese Einträge der Playliste wurden nicht kopiert, weil die Datei fehlt, kein MP3-Titel ist, "
                       u"nicht gelesen werden kann oder aus dem Netz kommt:\n\n"_s
-                + nameList(unusable);
+                + nameList(unusable, unusableCount);
     if (paragraphs.isEmpty())
         return;
     QMessageBox box(QMessageBox::Information, applicationTitle(), paragraphs.join(u"\n\n"_s), QMessageBox::Ok, window);

@@ -14,12 +14,13 @@ constexpr std::size_t namedAtMost = 10;
 
 } // namespace
 
-QString nameList(const std::vector<std::string> &names)
+QString nameList(const std::vector<std::string> &names, std::size_t count)
 {
     QStringList lines;
-    for (std::size_t k = 0; k < std::min(names.size(), namedAtMost); ++k)
+    const std::size_t named = std::min(names.size(), namedAtMost);
+    for (std::size_t k = 0; k < named; ++k)
         lines << QFile::decodeName(QByteArray::fromStdString(names[k]));
-    if (names.size() > namedAtMost)
-        lines << u"… und %1 weitere"_s.arg(names.size() - namedAtMost);
+    if (count > named)
+        lines << u"… und %1 weitere"_s.arg(count - named);
     return lines.join(u'\n');
 }

@@ -23,7 +23,8 @@ namespace {
 void tellPassedOver(const std::vector<std::string> &others, QWidget *window)
 {
     QMessageBox box(QMessageBox::Information, applicationTitle(),
-                    u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n"_s + nameList(others),
+                    u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n"_s
+                        + nameList(others, others.size()),
                     QMessageBox::Ok, window);
     box.setObjectName(u"PassedOverFiles"_s);
     box.exec();

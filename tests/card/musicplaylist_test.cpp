@@ -174,6 +174,7 @@ TEST_F(MusicPlaylist, SongsInThePlaylistsOrderAndTheEntriesItCannotGive)
         for (const std::string &entry : taken.unusable)
             unusable.push_back(replaced(entry, lib(), "LIB"));
         EXPECT_EQ(unusable, playlistCase.unusable);
+        EXPECT_EQ(taken.unusableCount, playlistCase.unusable.size());
     }
 }
 
@@ -187,6 +188,20 @@ TEST_F(MusicPlaylist, AFileTooLargeForAPlaylistIsRefusedUnread)
     ASSERT_EQ(files.playlists.size(), 1U);
     EXPECT_EQ(files.playlists.front().reading, card::PlaylistReading::NotAPlaylist);
     EXPECT_TRUE(files.songs.empty());
+}
+
+TEST_F(MusicPlaylist, EntriesThatCannotBeCopiedAreCountedAndTheFirstOnesNamed)
+{
+    std::string lines;
+    for (int k = 0; k < 100000; ++k)
+        lines += "http://radio.example/" + std::to_string(k) + "\n";
+    writeFile(fs::path(lib()) / "radio.m3u", lines + "Müller.mp3\n");
+    const card::DroppedFiles files = dropped({lib() + "/radio.m3u"});
+    EXPECT_EQ(relativeSongs(files), Names{"Müller.mp3"});
+    ASSERT_EQ(files.playlists.size(), 1U);
+    EXPECT_EQ(files.playlists.front().unusableCount, 100000U);
+    ASSERT_EQ(files.playlists.front().unusable.size(), 10U);
+    EXPECT_EQ(files.playlists.front().unusable.back(), "http://radio.example/9");
 }
 
 TEST_F(MusicPlaylist, PlaylistSongsComeFirstAndOneInADroppedFolderIsNotFollowed)
