@@ -187,8 +187,8 @@ bool reportXspf(std::string_view bytes, const std::string &folder, const Playlis
         || !(xml.namespaceUri().isEmpty() || xml.namespaceUri() == xspfNamespace))
         return false;
     const QString ownNamespace = xml.namespaceUri().toString();
-    // Kept until the whole document has proved well-formed; a location takes more bytes in the
-    // file than here.
+    // Kept until the whole document has proved well-formed; one location of a track takes fewer
+    // bytes here than the track in the file.
     std::vector<std::string> locations;
     // A track may name several places of one song; a player plays the first.
     bool inTrack = false;
