@@ -1,5 +1,6 @@
 #include "songcopy.h"
 
+#include "droppedplaylist.h"
 #include "filedescriptor.h"
 #include "foldernames.h"
 #include "naturalorder.h"
@@ -42,7 +43,19 @@ public:
             m_dropped.others.push_back(fileNameOfPath(path));
     }
 
+    // A dropped playlist: its songs come first, in its order.
+    void takePlaylist(const std::string &path, MusicPlaylistFormat format)
+    {
+        m_dropped.playlists.push_back(takePlaylistSongs(
+            path, format,
+            [this](const struct stat &song) {
+                return m_seen.insert({song.st_dev, song.st_ino}).second;
+            },
+            m_playlistSongs));
+    }
+
     DroppedFiles &dropped() { return m_dropped; }
+    std::vector<SongSource> &playlistSongs() { return m_playlistSongs; }
 
 private:
     // NOLINTNEXTLINE(misc-no-recursion): see take()
@@ -59,6 +72,7 @@ private:
     }
 
     DroppedFiles m_dropped;
+    std::vector<SongSource> m_playlistSongs;
     std::set<std::pair<dev_t, ino_t>> m_seen;
 };
 
@@ -67,8 +81,16 @@ private:
 std::optional<DroppedFiles> collectDroppedFiles(const std::vector<std::string> &paths, const ReadingProgress &progress)
 {
     DropWalk walk;
-    for (const std::string &path : paths)
-        walk.take(path);
+    // The playlists first, so that a song that a playlist names stands at its place there, and
+    // only those dropped themselves: one inside a dropped folder is passed over.
+    for (const std::string &path : paths) {
+        if (const std::optional<MusicPlaylistFormat> format = musicPlaylistFormatOf(path))
+            walk.takePlaylist(path, *format);
+    }
+    for (const std::string &path : paths) {
+        if (!musicPlaylistFormatOf(path))
+            walk.take(path);
+    }
     DroppedFiles &dropped = walk.dropped();
 
     std::vector<std::string> songPaths;
@@ -83,7 +105,7 @@ std::optional<DroppedFiles> collectDroppedFiles(const std::vector<std::string> &
         if (!place.hasAlbum)
             place.name = 0;
     }
-    std::vector<SongSource> ordered;
+    std::vector<SongSource> ordered = std::move(walk.playlistSongs());
     for (const int index : core::albumOrder(*places))
         ordered.push_back(std::move(dropped.songs[static_cast<std::size_t>(index)]));
     dropped.songs = std::move(ordered);

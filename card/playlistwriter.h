@@ -26,9 +26,8 @@ std::unique_ptr<ByteSink> fileSinkFor(int fd);
 // the card can give it. A read-only file is never replaced; a symbolic link stays one, and the
 // file it points to is replaced. Temporary files that an earlier save cut short left in the
 // folder are removed. Given the volume the file's folder was on when the user chose it, nothing
-// is written when the folder is on another volume now (a card unmounted meanwhile may leave its
-// mount folder behind, on the computer's own disk), nor onto the computer's own volumes, those of
-// the system's root and of the user's home folder (see placeOf).
+// is written when the folder is on another volume now: a card unmounted meanwhile may leave its
+// mount folder behind, on the computer's own disk (see placeOf).
 // Raises "Datei <fileName> kann nicht erstellt werden" or "Stream-Write-Fehler".
 void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor = fileSinkFor,
                    std::optional<VolumeId> folderVolume = std::nullopt);

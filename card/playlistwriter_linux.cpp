@@ -320,10 +320,12 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
     return Outcome::Written;
 }
 
-// Whether the file's folder is still on the card it was chosen on, when that is known.
+// Whether the file's folder is still on the volume it was chosen on, when that is known. The user
+// may save the playlist onto any volume, the computer's own too, but only onto the one the dialog
+// showed.
 bool folderStaysOn(const std::string &fileName, std::optional<VolumeId> folderVolume)
 {
-    return !folderVolume || placeOf(splitPath(fileName).folder, *folderVolume) == CardPlace::OnTheCard;
+    return !folderVolume || placeOf(splitPath(fileName).folder, *folderVolume) != CardPlace::CardGone;
 }
 
 } // namespace

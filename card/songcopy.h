@@ -1,6 +1,7 @@
 #pragma once
 
 #include "albumsort.h"
+#include "droppedplaylist.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,12 +19,14 @@ struct SongSource
 };
 
 // What a drop of files and folders brings: the MP3 files among them and inside the folders at any
-// depth, in the order they go onto the card (the album order of their tags; songs without tags in
-// the order of their paths), and the files that are not songs, which are not copied.
+// depth, and those that the dropped playlists name, in the order they go onto the card (first the
+// playlists' songs in their order, then the album order of the others' tags; songs without tags in
+// the order of their paths), the files that are not songs, which are not copied, and the playlists.
 struct DroppedFiles
 {
     std::vector<SongSource> songs;
     std::vector<std::string> others;
+    std::vector<DroppedPlaylist> playlists;
 };
 
 // Told how far the copy is; answers whether to go on. Called from the thread that copies.

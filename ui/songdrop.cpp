@@ -2,6 +2,8 @@
 
 #include "applicationtitle.h"
 #include "checklistrows.h"
+#include "droppedplaylistsmessage.h"
+#include "namelist.h"
 #include "offthread.h"
 #include "songcopyprogress.h"
 
@@ -18,18 +20,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How many of the files passed over the message names; the rest it counts.
-constexpr std::size_t namedAtMost = 10;
-
 void tellPassedOver(const std::vector<std::string> &others, QWidget *window)
 {
-    QStringList names;
-    for (std::size_t k = 0; k < std::min(others.size(), namedAtMost); ++k)
-        names << QFile::decodeName(QByteArray::fromStdString(others[k]));
-    if (others.size() > namedAtMost)
-        names << u"… und %1 weitere"_s.arg(others.size() - namedAtMost);
     QMessageBox box(QMessageBox::Information, applicationTitle(),
-                    u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n"_s + names.join(u'\n'),
+                    u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n"_s
+                        + nameList(others, others.size()),
                     QMessageBox::Ok, window);
     box.setObjectName(u"PassedOverFiles"_s);
     box.exec();
@@ -88,4 +83,6 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<c
         throw core::Failure(*copy.failure);
     if (!files->others.empty() && !copy.cancelled)
         tellPassedOver(files->others, window);
+    if (!copy.cancelled)
+        tellDroppedPlaylists(files->playlists, window);
 }

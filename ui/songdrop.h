@@ -10,10 +10,12 @@
 class CheckListRows;
 class QWidget;
 
-// Copies the songs among the dropped files and folders into the card's root folder and puts them
-// into the list at the gap they were dropped into, ticked, in album order, each under the short name
-// the card gave it. A dialog over the window shows how far the copy is and lets the user cancel it;
-// the songs completed stay and are listed. Files that are no songs are named in a message.
+// Copies the songs among the dropped files and folders, and those that dropped playlists name, into
+// the card's root folder and puts them into the list at the gap they were dropped into, ticked, the
+// playlists' songs in their order and the others in album order, each under the short name the
+// card gave it. A dialog over the window shows how far the copy is and lets the user cancel it;
+// the songs completed stay and are listed. Files that are no songs are named in a message, and
+// what the playlists could not give in another.
 // The songs go onto the card at cardRoot, the volume given, which the window showed as the card
 // when the user acted.
 // Raises a Failure, before anything is copied, when that card is not there any more or the card

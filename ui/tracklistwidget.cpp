@@ -1,6 +1,7 @@
 #include "tracklistwidget.h"
 
 #include "tracklistaccessible.h"
+#include "trackrowdelegate.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -20,6 +21,7 @@ TrackListWidget::TrackListWidget(QWidget *parent) : QListWidget(parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    setItemDelegate(new TrackRowDelegate(this));
     TrackListAccessible::install();
 }
 

@@ -312,9 +312,10 @@ TEST_F(PlaylistWriterTest, AFolderOnAnotherVolumeThanWhenChosenGetsNothing)
     EXPECT_TRUE(fs::is_empty(card.path()));
 }
 
-TEST_F(PlaylistWriterTest, TheHomeFoldersVolumeGetsNoPlaylist)
+TEST_F(PlaylistWriterTest, TheHomeFoldersVolumeGetsThePlaylistTheUserChoseThere)
 {
-    // A volume of its own holds the home folder, as a home partition does; the dialog showed it.
+    // Songs never go onto the computer's own volumes, but a playlist goes wherever the user saves
+    // it: here onto a volume of its own that holds the home folder, as a home partition does.
     TmpfsVolume home(scratch.path());
     ASSERT_TRUE(home.isMounted()) << home.error();
     const char *homeBefore = std::getenv("HOME");
@@ -326,8 +327,8 @@ TEST_F(PlaylistWriterTest, TheHomeFoldersVolumeGetsNoPlaylist)
     });
     ::setenv("HOME", restored.c_str(), 1);
 
-    EXPECT_EQ(failure, "Datei " + playlist.string() + " kann nicht erstellt werden");
-    EXPECT_TRUE(fs::is_empty(home.path()));
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(fileContent(playlist), playlistBytes(trackNames(1)));
 }
 
 // A real file system that runs full: a tiny tmpfs. Mounting it needs root, as CI has.

@@ -16,6 +16,9 @@
 //                                 of bytes after which the copy is cancelled, or "-", or
 //                                 "detach:N": after N bytes the card is unmounted lazily, as
 //                                 "unmount anyway" does, and the copy goes on
+//   card_probe drop ROOT PATH...  as the window takes a drop: the scan, the paths dropped onto the card
+//                                 and their songs placed at the top, then ROOT's PLAYLIST.DAT written
+//                                 of the ticked rows; lines as for scan, or the failure text
 
 #include "card/albumsort.h"
 #include "card/cardfolder.h"
@@ -23,6 +26,7 @@
 #include "card/playlistreader.h"
 #include "card/playlistwriter.h"
 #include "card/songcopy.h"
+#include "core/droppedrows.h"
 #include "core/failure.h"
 #include "core/trackorder.h"
 #include "hex.h"
@@ -121,6 +125,25 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
 }
 
+void drop(const std::string &root, char **paths, int count)
+{
+    MemoryTrackList rows;
+    card::scanCard(*card::openCardFolder(root), rows);
+    const auto dropped =
+        card::collectDroppedFiles(std::vector<std::string>(paths, paths + count), [](std::size_t) { return true; });
+    card::checkRoomFor(root, dropped->songs);
+    const card::SongCopyResult result =
+        card::copySongs(root, dropped->songs, [](const card::CopyProgress &) { return true; });
+    std::vector<core::DroppedSong> songs;
+    for (const card::SongOnCard &song : result.songs)
+        songs.push_back({song.shortName, song.longName});
+    core::placeDroppedSongs(rows, 0, songs);
+    if (result.failure)
+        throw core::Failure(*result.failure);
+    card::writePlaylist(root + "PLAYLIST.DAT", rows);
+    print(rows);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,6 +158,8 @@ int main(int argc, char **argv)
             takeOrder(argv[2]);
         else if (command == "album" && argc >= 3)
             sortByAlbum(argv + 2, argc - 2);
+        else if (command == "drop" && argc >= 4)
+            drop(argv[2], argv + 3, argc - 3);
         else if (command == "copy" && argc >= 4)
             copy(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "write" && argc >= 3)
@@ -144,7 +169,8 @@ int main(int argc, char **argv)
                 "usage: card_probe scan ROOT | card_probe rescan ROOT | card_probe order ROOT | card_probe album "
                 "PATH... "
                 "| "
-                "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH...\n",
+                "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH... | "
+                "card_probe drop ROOT PATH...\n",
                 stderr);
             return 2;
         }

@@ -16,7 +16,90 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The files dragged by the drag source, another process, with the pointer moved by xdotool as a
+// user's hand would: pressed on the source, moved, and let go over the target.
+class DragFromAnotherProgram
+{
+public:
+    explicit DragFromAnotherProgram(const QStringList &files)
+    {
+        m_source.start(QStringLiteral(DRAG_SOURCE), QStringList{u"20"_s, u"20"_s} + files);
+        m_ready = m_source.waitForReadyRead(20000) && m_source.readLine().trimmed() == "ready";
+    }
+    ~DragFromAnotherProgram()
+    {
+        m_source.kill();
+        m_source.waitForFinished();
+    }
+    DragFromAnotherProgram(const DragFromAnotherProgram &) = delete;
+    DragFromAnotherProgram &operator=(const DragFromAnotherProgram &) = delete;
+
+    bool isReady() const { return m_ready; }
+
+    // Drops into the upper half of the row, and so into the gap above it.
+    bool dropOnto(const QListWidget *list, int row)
+    {
+        const QRect rect = list->visualItemRect(list->item(row));
+        const QPoint target = list->viewport()->mapToGlobal(rect.topLeft() + QPoint(20, 2));
+        const QString x = QString::number(target.x());
+        const QString y = QString::number(target.y());
+        m_pointer.start(u"xdotool"_s,
+                        {u"mousemove"_s,
+                         u"70"_s,
+                         u"70"_s,
+                         u"mousedown"_s,
+                         u"1"_s,
+                         u"sleep"_s,
+                         u"0.3"_s,
+                         u"mousemove"_s,
+                         u"90"_s,
+                         u"90"_s,
+                         u"sleep"_s,
+                         u"0.3"_s,
+                         u"mousemove"_s,
+                         x,
+                         y,
+                         u"sleep"_s,
+                         u"0.5"_s,
+                         u"mousemove"_s,
+                         x,
+                         y,
+                         u"sleep"_s,
+                         u"0.5"_s,
+                         u"mouseup"_s,
+                         u"1"_s});
+        return m_pointer.waitForStarted();
+    }
+
+    // Whether xdotool did all it was asked.
+    bool pointerDone()
+    {
+        if (m_pointer.state() != QProcess::NotRunning && !m_pointer.waitForFinished(10000))
+            return false;
+        return m_pointer.exitStatus() == QProcess::NormalExit && m_pointer.exitCode() == 0;
+    }
+
+    // What the drag source was told by the drop: "dropped copy" for a copy.
+    QByteArray answer()
+    {
+        if (!m_source.canReadLine() && !m_source.waitForReadyRead(10000))
+            return {};
+        return m_source.readLine().trimmed();
+    }
+
+private:
+    QProcess m_source;
+    QProcess m_pointer;
+    bool m_ready = false;
+};
+
+} // namespace
 
 class RealDragTest : public QObject
 {
@@ -24,7 +107,22 @@ class RealDragTest : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void aSongDraggedFromAnotherProgramLandsWhereItIsDropped();
+    void aPlaylistDraggedFromAnotherProgramBringsItsSongsInItsOrder();
+
+private:
+    QString inLibrary(const QString &path) const { return QFile::decodeName(m_library->path().c_str()) + u'/' + path; }
+    QStringList rows() const;
+
+    // A card with two songs, shown in the window and scanned; the rows as the scan put them.
+    std::unique_ptr<TmpfsMount> m_card;
+    std::unique_ptr<ScratchFolder> m_library;
+    std::unique_ptr<TMainForm> m_form;
+    TrackListWidget *m_list = nullptr;
+    QString m_first;
+    QString m_second;
 };
 
 void RealDragTest::initTestCase()
@@ -33,79 +131,85 @@ void RealDragTest::initTestCase()
              "the drag needs an X display: run under xvfb-run, with QT_QPA_PLATFORM=xcb");
 }
 
+void RealDragTest::init()
+{
+    m_card = std::make_unique<TmpfsMount>();
+    QVERIFY2(m_card->isMounted(), qPrintable(m_card->error()));
+    createFile(m_card->rootPath() + u"/A.MP3"_s, "A");
+    createFile(m_card->rootPath() + u"/B.MP3"_s, "B");
+    m_library = std::make_unique<ScratchFolder>();
+
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    auto *selector = m_form->findChild<QComboBox *>(u"DriveComboBox"_s);
+    QTRY_VERIFY(selector->findData(m_card->rootPath()) >= 0);
+    selector->setCurrentIndex(selector->findData(m_card->rootPath()));
+    QTest::mouseClick(m_form->findChild<QPushButton *>(u"BtnRead"_s), Qt::LeftButton);
+    m_list = m_form->findChild<TrackListWidget *>(u"CheckListBox"_s);
+    QTRY_COMPARE(m_list->count(), 2);
+    m_first = m_list->item(0)->text();
+    m_second = m_list->item(1)->text();
+}
+
+void RealDragTest::cleanup()
+{
+    m_form.reset();
+    m_library.reset();
+    m_card.reset();
+}
+
+QStringList RealDragTest::rows() const
+{
+    QStringList rows;
+    for (int row = 0; row < m_list->count(); ++row)
+        rows << (m_list->item(row)->checkState() == Qt::Checked ? u"[x] "_s : u"[ ] "_s) + m_list->item(row)->text();
+    return rows;
+}
+
 void RealDragTest::aSongDraggedFromAnotherProgramLandsWhereItIsDropped()
 {
-    TmpfsMount card;
-    QVERIFY2(card.isMounted(), qPrintable(card.error()));
-    createFile(card.rootPath() + u"/A.MP3"_s, "A");
-    createFile(card.rootPath() + u"/B.MP3"_s, "B");
-    ScratchFolder library;
-    const QString song = QFile::decodeName(library.path().c_str()) + u"/Neuer Titel.mp3"_s;
+    const QString song = inLibrary(u"Neuer Titel.mp3"_s);
     createFile(song, "neu");
 
-    TMainForm form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *selector = form.findChild<QComboBox *>(u"DriveComboBox"_s);
-    QTRY_VERIFY(selector->findData(card.rootPath()) >= 0);
-    selector->setCurrentIndex(selector->findData(card.rootPath()));
-    QTest::mouseClick(form.findChild<QPushButton *>(u"BtnRead"_s), Qt::LeftButton);
-    auto *list = form.findChild<TrackListWidget *>(u"CheckListBox"_s);
-    QTRY_COMPARE(list->count(), 2);
-    const QString first = list->item(0)->text();
-    const QString second = list->item(1)->text();
-
-    QProcess source;
-    source.start(QStringLiteral(DRAG_SOURCE), {u"20"_s, u"20"_s, song});
-    QVERIFY2(source.waitForReadyRead(20000), "the drag source did not come up");
-    QCOMPARE(source.readLine().trimmed(), QByteArray("ready"));
-
+    DragFromAnotherProgram drag({song});
+    QVERIFY2(drag.isReady(), "the drag source did not come up");
     // Into the upper half of the second row.
-    const QRect row = list->visualItemRect(list->item(1));
-    const QPoint target = list->viewport()->mapToGlobal(row.topLeft() + QPoint(20, 2));
-    const QString x = QString::number(target.x());
-    const QString y = QString::number(target.y());
-    QProcess pointer;
-    pointer.start(u"xdotool"_s,
-                  {u"mousemove"_s,
-                   u"70"_s,
-                   u"70"_s,
-                   u"mousedown"_s,
-                   u"1"_s,
-                   u"sleep"_s,
-                   u"0.3"_s,
-                   u"mousemove"_s,
-                   u"90"_s,
-                   u"90"_s,
-                   u"sleep"_s,
-                   u"0.3"_s,
-                   u"mousemove"_s,
-                   x,
-                   y,
-                   u"sleep"_s,
-                   u"0.5"_s,
-                   u"mousemove"_s,
-                   x,
-                   y,
-                   u"sleep"_s,
-                   u"0.5"_s,
-                   u"mouseup"_s,
-                   u"1"_s});
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(pointer.state(), QProcess::NotRunning, 10000);
-    QCOMPARE(pointer.exitCode(), 0);
+    QVERIFY(drag.dropOnto(m_list, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 3, 30000);
+    QVERIFY(drag.pointerDone());
 
-    QCOMPARE(list->item(0)->text(), first);
-    QCOMPARE(list->item(1)->text(), u"Neuer Titel.mp3"_s);
-    QCOMPARE(list->item(1)->checkState(), Qt::Checked);
-    QCOMPARE(list->item(2)->text(), second);
-    QCOMPARE(contentOf(card.rootPath() + u"/Neuer Titel.mp3"_s), QByteArray("neu"));
+    QCOMPARE(rows(), (QStringList{u"[x] "_s + m_first, u"[x] Neuer Titel.mp3"_s, u"[x] "_s + m_second}));
+    QCOMPARE(contentOf(m_card->rootPath() + u"/Neuer Titel.mp3"_s), QByteArray("neu"));
     // The other program was told a copy, so it keeps its file.
-    QTRY_VERIFY_WITH_TIMEOUT(source.canReadLine(), 10000);
-    QCOMPARE(source.readLine().trimmed(), QByteArray("dropped copy"));
+    QCOMPARE(drag.answer(), QByteArray("dropped copy"));
     QVERIFY(QFile::exists(song));
-    source.kill();
-    source.waitForFinished();
+}
+
+void RealDragTest::aPlaylistDraggedFromAnotherProgramBringsItsSongsInItsOrder()
+{
+    QVERIFY(QDir().mkpath(inLibrary(u"Musik"_s)));
+    for (const QString &song : {u"Eins"_s, u"Zwei"_s, u"Drei"_s})
+        createFile(inLibrary(u"Musik/"_s + song + u".mp3"_s), song.toUtf8());
+    // As VLC saves it: not in the order of the names.
+    const QString playlist = inLibrary(u"Fahrt.m3u"_s);
+    createFile(playlist,
+               "#EXTM3U\n#EXTINF:12,Zwei\nMusik/Zwei.mp3\n#EXTINF:13,Eins\nMusik/Eins.mp3\n"
+               "#EXTINF:14,Drei\nMusik/Drei.mp3\n");
+
+    DragFromAnotherProgram drag({playlist});
+    QVERIFY2(drag.isReady(), "the drag source did not come up");
+    QVERIFY(drag.dropOnto(m_list, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 5, 30000);
+    QVERIFY(drag.pointerDone());
+
+    QCOMPARE(rows(),
+             (QStringList{u"[x] "_s + m_first, u"[x] Zwei.mp3"_s, u"[x] Eins.mp3"_s, u"[x] Drei.mp3"_s,
+                          u"[x] "_s + m_second}));
+    for (const QString &song : {u"Eins"_s, u"Zwei"_s, u"Drei"_s})
+        QCOMPARE(contentOf(m_card->rootPath() + u'/' + song + u".mp3"_s), song.toUtf8());
+    QCOMPARE(drag.answer(), QByteArray("dropped copy"));
+    QVERIFY(QFile::exists(playlist));
 }
 
 int main(int argc, char *argv[])

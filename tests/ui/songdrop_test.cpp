@@ -46,6 +46,7 @@ private slots:
     void theSongsLandInTheGap();
     void albumFoldersComeInAlbumOrder();
     void aSongOfChaptersNestedDeepTakesItsAlbumsPlace();
+    void aPlaylistsSongsComeInItsOrderAndWhatItCannotGiveIsNamed();
     void whereTheSongsGo_data();
     void whereTheSongsGo();
     void songsGoOntoTheCardAlone_data();
@@ -263,6 +264,31 @@ void SongDropTest::aSongOfChaptersNestedDeepTakesItsAlbumsPlace()
                      {{"b.mp3", "2.4", {{"album", "B"}}}, {"a.mp3", "2.4-chapters", {{"album", "A"}}}});
     QVERIFY(drop({u"b.mp3"_s, u"a.mp3"_s}, 0));
     QCOMPARE(rows(), (QStringList{u"[x] a.mp3"_s, u"[x] b.mp3"_s}));
+}
+
+void SongDropTest::aPlaylistsSongsComeInItsOrderAndWhatItCannotGiveIsNamed()
+{
+    mountCard({u"A.MP3"_s, u"B.MP3"_s});
+    scanInOrder({u"A.MP3"_s, u"B.MP3"_s});
+    fillLibrary({u"Musik/eins.mp3"_s, u"Musik/zwei.mp3"_s, u"Musik/drei.mp3"_s, u"cover.flac"_s});
+    createFile(inLibrary(u"Auto.m3u"_s),
+               "#EXTM3U\nMusik/drei.mp3\nMusik\\eins.mp3\nfehlt.mp3\nhttp://radio.example/"
+               "live\nMusik/drei.mp3\ncover.flac\n");
+    createFile(inLibrary(u"kaputt.xspf"_s), "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList>");
+    createFile(inLibrary(u"leer.pls"_s), "[playlist]\nNumberOfEntries=0\n");
+    recordMessage();
+    QVERIFY(drop({u"Auto.m3u"_s, u"kaputt.xspf"_s, u"leer.pls"_s}, 1));
+
+    QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] drei.mp3"_s, u"[x] eins.mp3"_s, u"[x] B.MP3"_s}));
+    QCOMPARE(
+        cardFiles(),
+        (QStringList{u"A.MP3=A.MP3"_s, u"B.MP3=B.MP3"_s, u"drei.mp3=Musik/drei.mp3"_s, u"eins.mp3=Musik/eins.mp3"_s}));
+    QCOMPARE(m_message,
+             u"Datei kaputt.xspf ist keine Playliste im Format XSPF, aus ihr wurde nichts kopiert.\n\n"
+             u"Die Playliste leer.pls nennt keinen MP3-Titel, der kopiert werden kann.\n\n"
+             u"Diese Einträge der Playliste wurden nicht kopiert, weil die Datei fehlt, kein MP3-Titel "
+             u"ist, nicht gelesen werden kann oder aus dem Netz kommt:\n\n"_s
+                 + inLibrary(u"fehlt.mp3"_s) + u"\nhttp://radio.example/live\n"_s + inLibrary(u"cover.flac"_s));
 }
 
 void SongDropTest::whereTheSongsGo_data()

@@ -1,0 +1,162 @@
+// The rows as the window paints them: the short name the player knows, and after it the file's long
+// name where it differs, dimmer, cut where the row ends; in a light and in a dark colour scheme.
+// What screen readers hear and what the playlist holds stay as they were.
+
+#include "card/playlistwriter.h"
+#include "ui/checklistrows.h"
+#include "ui/main.h"
+#include "ui/tracklistwidget.h"
+
+#include "filecontent.h"
+#include "playlistbytes.h"
+#include "scratchfolder.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How far a pixel's colour is from the background's: 0 where nothing is painted.
+int inkOf(QRgb pixel, QColor background)
+{
+    return std::abs(qRed(pixel) - background.red()) + std::abs(qGreen(pixel) - background.green())
+        + std::abs(qBlue(pixel) - background.blue());
+}
+
+// The row's pixels to the right of the check box, where the names are.
+struct RowInk
+{
+    int lastColumn = -1; // the rightmost column with ink, in the row's own coordinates
+    QImage picture;
+};
+
+RowInk inkOfRow(const QImage &viewport, QRect row, int from, QColor background)
+{
+    RowInk ink;
+    ink.picture = viewport.copy(row);
+    for (int x = from; x < row.width(); ++x) {
+        for (int y = 0; y < row.height(); ++y) {
+            if (inkOf(ink.picture.pixel(x, y), background) > 0)
+                ink.lastColumn = x;
+        }
+    }
+    return ink;
+}
+
+int strongestInk(const QImage &picture, int from, int to, QColor background)
+{
+    int strongest = 0;
+    for (int x = from; x < to; ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            strongest = std::max(strongest, inkOf(picture.pixel(x, y), background));
+    }
+    return strongest;
+}
+
+QPalette darkPalette()
+{
+    QPalette dark(QColor(0xe0, 0xe0, 0xe0), QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    return dark;
+}
+
+} // namespace
+
+class TrackRowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
+    void aLongNameThatDiffersIsPaintedAfterTheShortName_data();
+    void aLongNameThatDiffersIsPaintedAfterTheShortName();
+    void theRowsTextsForScreenReadersAndThePlaylistStayAsTheyWere();
+};
+
+void TrackRowsTest::aLongNameThatDiffersIsPaintedAfterTheShortName_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TrackRowsTest::aLongNameThatDiffersIsPaintedAfterTheShortName()
+{
+    QFETCH(bool, dark);
+    TMainForm form;
+    if (dark)
+        form.setPalette(darkPalette());
+    auto *list = form.findChild<TrackListWidget *>(u"CheckListBox"_s);
+    CheckListRows rows(list);
+    const QString longName = u"Alte Viertel – Live im Großen Saal 1998.mp3"_s;
+    rows.append("ALTVIE~1.MP3", longName.toStdString());
+    rows.append("ALTVIE~1.MP3", "");
+    // The same name in other letters' case is no other name on FAT.
+    rows.append("B.MP3", "b.mp3");
+    rows.append("B.MP3", "");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QImage viewport = list->viewport()->grab().toImage();
+    const QColor background = list->palette().color(QPalette::Active, QPalette::Base);
+    // Right of the check box: the check box is the same in every row.
+    const int names = list->fontMetrics().height() + 2;
+    const RowInk withLongName = inkOfRow(viewport, list->visualItemRect(list->item(0)), names, background);
+    const RowInk shortOnly = inkOfRow(viewport, list->visualItemRect(list->item(1)), names, background);
+    QVERIFY(shortOnly.lastColumn > names);
+
+    // The short name is painted as before; the long name after it, dimmer, up to the row's end,
+    // where it is cut.
+    const int shortEnd = shortOnly.lastColumn + 1;
+    QCOMPARE(withLongName.picture.copy(0, 0, shortEnd, withLongName.picture.height()),
+             shortOnly.picture.copy(0, 0, shortEnd, shortOnly.picture.height()));
+    QVERIFY2(withLongName.lastColumn > list->viewport()->width() - 20,
+             qPrintable(u"the long name ends at %1"_s.arg(withLongName.lastColumn)));
+    const int shortInk = strongestInk(shortOnly.picture, names, shortEnd, background);
+    const int longInk = strongestInk(withLongName.picture, shortEnd, withLongName.picture.width(), background);
+    QVERIFY2(longInk > shortInk / 3 && longInk < shortInk * 9 / 10,
+             qPrintable(u"the long name's ink %1, the short name's %2"_s.arg(longInk).arg(shortInk)));
+
+    QCOMPARE(viewport.copy(list->visualItemRect(list->item(2))), viewport.copy(list->visualItemRect(list->item(3))));
+
+    // The tooltip holds the whole long name.
+    const QPoint onRow = list->visualItemRect(list->item(0)).center();
+    QHelpEvent help(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), longName);
+    QToolTip::hideText();
+}
+
+void TrackRowsTest::theRowsTextsForScreenReadersAndThePlaylistStayAsTheyWere()
+{
+    TMainForm form;
+    auto *list = form.findChild<TrackListWidget *>(u"CheckListBox"_s);
+    CheckListRows rows(list);
+    rows.append("ALTVIE~1.MP3", "Alte Viertel.mp3");
+    rows.append("ALTVIE~2.MP3", "Alte Viertel 2.mp3");
+    rows.setChecked(0, true);
+    rows.setChecked(1, true);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(list)->child(0);
+    QVERIFY(row);
+    QCOMPARE(row->text(QAccessible::Name), u"ALTVIE~1.MP3"_s);
+    QCOMPARE(row->text(QAccessible::Description), u"Alte Viertel.mp3"_s);
+    QCOMPARE(list->item(1)->text(), u"ALTVIE~2.MP3"_s);
+
+    const ScratchFolder card;
+    const std::string playlist = (card.path() / "PLAYLIST.DAT").string();
+    card::writePlaylist(playlist, rows);
+    QCOMPARE(fileContent(playlist), playlistBytes({"ALTVIE~1.MP3", "ALTVIE~2.MP3"}));
+}
+
+QTEST_MAIN(TrackRowsTest)
+#include "trackrows_test.moc"

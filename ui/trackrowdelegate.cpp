@@ -1,0 +1,71 @@
+#include "trackrowdelegate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+// The long name is kept where the rows keep it for screen readers.
+QString longNameOf(const QModelIndex &index)
+{
+    return index.data(Qt::AccessibleDescriptionRole).toString();
+}
+
+// Between the text's colour and the row's background: dimmer than the short name, and readable
+// in light and dark colour schemes alike, and on the selected row.
+QColor secondaryColour(const QStyleOptionViewItem &item)
+{
+    const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (item.state & QStyle::State_Active)                                ? QPalette::Active
+                                                                             : QPalette::Inactive;
+    const bool selected = item.state & QStyle::State_Selected;
+    const QColor text = item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor background = item.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    constexpr float textShare = 0.6F;
+    return QColor::fromRgbF(text.redF() * textShare + background.redF() * (1 - textShare),
+                            text.greenF() * textShare + background.greenF() * (1 - textShare),
+                            text.blueF() * textShare + background.blueF() * (1 - textShare));
+}
+
+} // namespace
+
+void TrackRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    const QString longName = longNameOf(index);
+    // A name that differs in case alone is the same name on FAT.
+    if (longName.isEmpty() || longName.compare(item.text, Qt::CaseInsensitive) == 0)
+        return;
+    const QWidget *widget = item.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    // Where the style has put the short name, with the margin it keeps on both sides of a text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    const int spacing = item.fontMetrics.horizontalAdvance(QLatin1Char(' '));
+    const QRect room = text.adjusted(margin + item.fontMetrics.horizontalAdvance(item.text) + spacing, 0, -margin, 0);
+    if (room.width() <= 0)
+        return;
+
+    painter->save();
+    painter->setFont(item.font);
+    painter->setPen(secondaryColour(item));
+    painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      item.fontMetrics.elidedText(longName, Qt::ElideRight, room.width()));
+    painter->restore();
+}
+
+bool TrackRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    const QString longName = longNameOf(index);
+    if (event->type() != QEvent::ToolTip || longName.isEmpty())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), longName, view->viewport(), view->visualRect(index));
+    return true;
+}
