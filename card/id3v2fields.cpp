@@ -12,6 +12,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace card {
 
@@ -66,7 +67,11 @@ ByteVector readTag(SongBytes &song, TagLib::ID3v2::Header &header)
             return {};
         if (start.size() == firstRead)
             start.append(song.read(firstRead, searchedBytes - firstRead));
-        at = start.find(identifier);
+        // The C library's search, many times faster than TagLib's over the bytes of a file that
+        // is no MP3 at all.
+        const std::string_view searched(start.data(), start.size());
+        const std::size_t found = searched.find(std::string_view(identifier.data(), identifier.size()));
+        at = found == std::string_view::npos ? -1 : static_cast<int>(found);
     }
     const unsigned int headerSize = TagLib::ID3v2::Header::size();
     if (at < 0 || start.size() < static_cast<unsigned int>(at) + headerSize)
