@@ -30,6 +30,7 @@ struct CopyAnswer
     Names others;
     Names longNames;
     Names shortNamesInHex;
+    Names unreadable;
     std::string outcome; // "copied", "cancelled" or the failure text
 };
 
@@ -40,6 +41,8 @@ CopyAnswer parsed(const std::string &answer)
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("other ")) {
             parsed.others.push_back(line.substr(6));
+        } else if (line.starts_with("unreadable ")) {
+            parsed.unreadable.push_back(line.substr(11));
         } else if (line.starts_with("song ")) {
             const std::size_t space = line.find(' ', 5);
             parsed.shortNamesInHex.push_back(line.substr(5, space - 5));
