@@ -3,6 +3,8 @@
 #include "naturalorder.h"
 #include "songtags.h"
 
+#include "core/asciicase.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -16,7 +18,8 @@ std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::
     QStringList names;
     std::vector<core::AlbumPlace> places(paths.size());
     for (std::size_t song = 0; song < paths.size(); ++song) {
-        const SongTags tags = readSongTags(paths[song]);
+        // A batch file is no song: whatever its bytes may look like, it follows the songs, by name.
+        const SongTags tags = core::endsWithIgnoringCase(paths[song], ".bat") ? SongTags() : readSongTags(paths[song]);
         artists.append(QString::fromStdString(tags.albumArtist.empty() ? tags.artist : tags.albumArtist));
         albums.append(QString::fromStdString(tags.album));
         // The name the system shows, from the system's own encoding of file names.

@@ -15,7 +15,8 @@ using ReadingProgress = std::function<bool(std::size_t filesRead)>;
 
 // The album order of the songs at the paths, read from their tags: by album artist (the artist
 // where the album names none), album, disc and track number, then the file's name compared as in
-// natural order; songs without an album follow, by name. Songs that sort alike keep their order.
+// natural order; songs without an album, and batch files (".bat"), whose tags are never read,
+// follow, by name. Songs that sort alike keep their order.
 // order[k] is the index of the path that comes k-th. Returns nothing when `progress` answers no.
 // Raises a Failure when a file cannot be read.
 std::optional<std::vector<int>> albumOrder(const std::vector<std::string> &paths, const ReadingProgress &progress);

@@ -1,10 +1,16 @@
 #include "songcopy.h"
 
+#include "filedescriptor.h"
+#include "foldernames.h"
 #include "songnames.h"
+#include "songplace.h"
 
 #include "core/failure.h"
 
-#include <sys/statvfs.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace card {
 
@@ -22,14 +28,47 @@ std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
     return (bytes + unit - 1) / unit * unit;
 }
 
+// The entries a name takes in a FAT folder at most: its short name, and its long name, counted
+// in bytes, which are never fewer than its characters.
+std::uint64_t entriesOfName(const std::string &name)
+{
+    return entryBytes * (1 + (name.size() + longNameCharactersPerEntry - 1) / longNameCharactersPerEntry);
+}
+
 // An amount as the desktop shows it, in decimal megabytes or gigabytes with one decimal, rounded
-// up or down, so that a need is never shown smaller, nor free room larger, than it is.
+// up or down, so that a need is never shown smaller, nor free room or a limit larger, than it is.
 std::string amountText(std::uint64_t bytes, bool roundUp)
 {
     const bool gigabytes = bytes >= 1000'000'000ULL;
     const std::uint64_t tenth = gigabytes ? 100'000'000ULL : 100'000ULL;
     const std::uint64_t tenths = roundUp ? (bytes + tenth - 1) / tenth : bytes / tenth;
     return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + (gigabytes ? " GB" : " MB");
+}
+
+// Whether the copy may write the song: not when the card holds it already, with the same bytes,
+// under the name the copy would give it.
+bool isWritten(int folder, const SongSource &song)
+{
+    const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source.isOpen())
+        return true;
+    const auto place = placeOnCard(folder, fatSafeName(fileNameOfPath(song.path)), source.get());
+    return !place || place->onCard != NameOnCard::SameSong;
+}
+
+// The bytes by which a FAT folder must grow to take new entries of that many bytes: none while the
+// clusters it has hold them besides the entries of the names in it and of the volume's label.
+std::uint64_t folderGrowth(int folder, std::uint64_t newEntries)
+{
+    struct stat status = {};
+    if (::fstat(folder, &status) != 0)
+        return newEntries;
+    std::uint64_t used = entryBytes;
+    for (const std::string &name : folderNames(folder))
+        used += entriesOfName(name);
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t unused = size > used ? size - used : 0;
+    return newEntries > unused ? newEntries - unused : 0;
 }
 
 } // namespace
@@ -39,27 +78,31 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
     for (const SongSource &song : songs) {
         if (song.size > largestFatFile)
             throw core::Failure("Datei " + fileNameOfPath(song.path) + " ist mit " + amountText(song.size, true)
-                                + " zu groß für die Karte: Eine Datei auf der Karte kann höchstens 4 GB"
-                                  " weniger 1 Byte groß sein");
+                                + " zu groß für die Karte: Eine Datei auf der Karte kann höchstens "
+                                + amountText(largestFatFile, false) + " groß sein");
     }
     if (songs.empty())
         return;
-    struct statvfs volume = {};
-    if (::statvfs(cardRoot.c_str(), &volume) != 0)
+    const FileDescriptor folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct statfs volume = {};
+    if (!folder.isOpen() || ::fstatfs(folder.get(), &volume) != 0)
         throw core::Failure("Die Karte " + cardRoot + " kann nicht gelesen werden");
 
-    // A song takes whole clusters; the folder may have to grow by its name's entries, and by the
-    // entry of the temporary file the song is written into first.
-    const std::uint64_t cluster = volume.f_frsize > 0 ? volume.f_frsize : 1;
+    // A song takes whole clusters. On FAT the folder may have to grow by its name's entries, and by
+    // the entry of the temporary file the song is written into first; elsewhere names take no room
+    // that the volume counts as free.
+    const std::uint64_t cluster = volume.f_frsize > 0 ? static_cast<std::uint64_t>(volume.f_frsize) : 1;
     std::uint64_t needed = 0;
     std::uint64_t entries = entryBytes;
     for (const SongSource &song : songs) {
+        if (!isWritten(folder.get(), song))
+            continue;
         needed += roundedUp(song.size, cluster);
-        const std::uint64_t nameLength = fileNameOfPath(song.path).size();
-        entries += entryBytes * (1 + (nameLength + longNameCharactersPerEntry - 1) / longNameCharactersPerEntry);
+        entries += entriesOfName(fileNameOfPath(song.path));
     }
-    needed += roundedUp(entries, cluster);
-    const std::uint64_t available = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+    if (volume.f_type == MSDOS_SUPER_MAGIC)
+        needed += roundedUp(folderGrowth(folder.get(), entries), cluster);
+    const std::uint64_t available = static_cast<std::uint64_t>(volume.f_bavail) * cluster;
     if (needed > available)
         throw core::Failure("Auf der Karte ist nicht genug Platz: Die Lieder brauchen " + amountText(needed, true)
                             + ", frei sind " + amountText(available, false));

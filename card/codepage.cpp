@@ -69,6 +69,7 @@ CodePage::CodePage(const std::optional<std::string> &cardCharset, const std::opt
     : m_cardCharset(cardCharset.value_or(std::string()))
     , m_toCard(converterFor(systemCharset, cardCharset))
     , m_toUtf8(converterFor(cardCharset, "UTF-8"))
+    , m_systemToUtf8(converterFor(systemCharset, "UTF-8"))
     , m_capitals(capitalsOf(cardCharset))
 {
 }
@@ -114,13 +115,27 @@ std::optional<std::string> CodePage::toCard(std::string_view systemName) const
     return m_toCard ? m_toCard->convert(systemName) : std::string(systemName);
 }
 
-std::string CodePage::toUtf8(std::string_view cardName) const
+namespace {
+
+std::string converted(const auto &converter, std::string_view name)
 {
-    if (m_toUtf8) {
-        if (auto text = m_toUtf8->convert(cardName))
+    if (converter) {
+        if (auto text = converter->convert(name))
             return *text;
     }
-    return std::string(cardName);
+    return std::string(name);
+}
+
+} // namespace
+
+std::string CodePage::toUtf8(std::string_view cardName) const
+{
+    return converted(m_toUtf8, cardName);
+}
+
+std::string CodePage::systemToUtf8(std::string_view systemName) const
+{
+    return converted(m_systemToUtf8, systemName);
 }
 
 } // namespace card

@@ -25,6 +25,9 @@ public:
     std::optional<std::string> toCard(std::string_view systemName) const;
     // A name in the card's bytes, as UTF-8 text for the screen.
     std::string toUtf8(std::string_view cardName) const;
+    // A name as the system hands it over (a long name), as UTF-8 text for the screen; the bytes as
+    // they are where they cannot be converted.
+    std::string systemToUtf8(std::string_view systemName) const;
 
     // The capital of a letter outside ASCII in the card's bytes, where the code page holds one
     // there too; any other byte as it is.
@@ -45,6 +48,7 @@ private:
     // Opened once for all the names of a folder; copies of the code page share them.
     std::shared_ptr<Converter> m_toCard;
     std::shared_ptr<Converter> m_toUtf8;
+    std::shared_ptr<Converter> m_systemToUtf8;
     std::shared_ptr<const Capitals> m_capitals;
 };
 

@@ -5,6 +5,7 @@
 #include "fatattributes.h"
 #include "filedescriptor.h"
 #include "songnames.h"
+#include "songplace.h"
 #include "temporaryfile.h"
 
 #include <cerrno>
@@ -21,76 +22,6 @@ namespace {
 // How much is copied between two reports of progress. The bytes go from file to file inside the
 // system, through no buffer of the program's, so its memory does not grow with the songs.
 constexpr std::size_t bytesPerStep = 1 << 20;
-
-// How many numbered names a song tries before the copy gives up on it.
-constexpr int mostNumberedNames = 1000;
-
-// Reads up to `size` bytes at the offset; fewer only at the file's end. -1 on failure.
-ssize_t readAt(int fd, char *buffer, std::size_t size, off_t offset)
-{
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t step = ::pread(fd, buffer + got, size - got, offset + static_cast<off_t>(got));
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step < 0)
-            return -1;
-        if (step == 0)
-            break;
-        got += static_cast<std::size_t>(step);
-    }
-    return static_cast<ssize_t>(got);
-}
-
-bool holdSameBytes(int a, int b)
-{
-    struct stat statusA = {};
-    struct stat statusB = {};
-    if (::fstat(a, &statusA) != 0 || ::fstat(b, &statusB) != 0 || statusA.st_size != statusB.st_size)
-        return false;
-    constexpr std::size_t step = std::size_t{64} * 1024;
-    std::vector<char> bytesA(step);
-    std::vector<char> bytesB(step);
-    for (off_t offset = 0; offset < statusA.st_size; offset += static_cast<off_t>(step)) {
-        const ssize_t gotA = readAt(a, bytesA.data(), step, offset);
-        const ssize_t gotB = readAt(b, bytesB.data(), step, offset);
-        if (gotA <= 0 || gotA != gotB || !std::equal(bytesA.begin(), bytesA.begin() + gotA, bytesB.begin()))
-            return false;
-    }
-    return true;
-}
-
-enum class NameOnCard {
-    Free,
-    // The card holds the song already, with the same bytes, under the name.
-    SameSong,
-    Taken,
-};
-
-NameOnCard nameOnCard(int folder, const std::string &name, int song)
-{
-    const FileDescriptor onCard(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!onCard.isOpen())
-        return errno == ENOENT ? NameOnCard::Free : NameOnCard::Taken;
-    struct stat status = {};
-    if (::fstat(onCard.get(), &status) == 0 && S_ISREG(status.st_mode) && holdSameBytes(song, onCard.get()))
-        return NameOnCard::SameSong;
-    return NameOnCard::Taken;
-}
-
-// The name the song gets on the card: its own, made safe for FAT, or the first numbered one that
-// is free or holds the same song; nothing when none of them will do.
-std::optional<std::pair<std::string, NameOnCard>> nameFor(int folder, const std::string &ownName, int song,
-                                                          int firstNumber)
-{
-    for (int n = firstNumber; n <= mostNumberedNames; ++n) {
-        std::string name = n == 1 ? ownName : numberedName(ownName, n);
-        const NameOnCard onCard = nameOnCard(folder, name, song);
-        if (onCard != NameOnCard::Taken)
-            return std::make_pair(std::move(name), onCard);
-    }
-    return std::nullopt;
-}
 
 bool isSameFile(const struct stat &a, const struct stat &b)
 {
@@ -135,6 +66,12 @@ std::optional<SongOnCard> readBack(const std::string &cardRoot, int folder, cons
 bool isLackOfSpace(int error)
 {
     return error == ENOSPC || error == EDQUOT;
+}
+
+// Whether the card refused the name itself: bytes its character set lacks, or too long a name.
+bool isRefusedName(int error)
+{
+    return error == EINVAL || error == EILSEQ || error == ENAMETOOLONG;
 }
 
 std::string cannotCopy(const std::string &name)
@@ -183,50 +120,67 @@ private:
     // Copies one song; false when the copy ends here.
     bool copy(const SongSource &song)
     {
-        const std::string ownName = fatSafeName(fileNameOfPath(song.path));
+        const std::vector<std::string> ownNames = storableNames(fatSafeName(fileNameOfPath(song.path)));
+        auto ownName = ownNames.begin();
         ++m_progress.song;
-        m_progress.name = ownName;
+        m_progress.name = *ownName;
         const std::uint64_t bytesBefore = m_progress.bytesCopied;
+        const std::uint64_t bytesAfter = bytesBefore + song.size;
         if (!report())
             return false;
 
         const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!source.isOpen())
-            return fail("Datei " + song.path + " kann nicht gelesen werden");
-        auto name = nameFor(m_folder.get(), ownName, source.get(), 1);
-        if (!name)
-            return fail(cannotCopy(ownName));
-        if (name->second == NameOnCard::SameSong)
-            return taken(readBack(m_cardRoot, m_folder.get(), name->first), bytesBefore + song.size);
+        struct stat before = {};
+        if (!source.isOpen() || ::fstat(source.get(), &before) != 0)
+            return passOver(song, bytesAfter);
+        auto place = placeOnCard(m_folder.get(), *ownName, source.get());
+        if (!place)
+            return fail(cannotCopy(*ownName));
+        if (place->onCard == NameOnCard::SameSong)
+            return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
 
         TemporaryFile temporary(m_folder.get(), TemporaryUse::Song);
         if (const int error = temporary.create())
-            return fail(isLackOfSpace(error) ? noEntryFor(ownName) : cannotCopy(ownName));
-        if (const int error = claimClusters(temporary.file().get(), song.size))
-            return fail(isLackOfSpace(error) ? "Auf der Karte ist nicht genug Platz für Datei " + ownName
-                                             : cannotCopy(ownName));
+            return fail(isLackOfSpace(error) ? noEntryFor(*ownName) : cannotCopy(*ownName));
+        const auto size = static_cast<std::uint64_t>(before.st_size);
+        if (const int error = claimClusters(temporary.file().get(), size))
+            return fail(isLackOfSpace(error) ? "Auf der Karte ist nicht genug Platz für Datei " + *ownName
+                                             : cannotCopy(*ownName));
         if (const int error = copyBytes(source.get(), temporary.file().get())) {
             if (error == ECANCELED)
                 return false;
-            return fail(isLackOfSpace(error) ? "Auf der Karte ist nicht genug Platz für Datei " + ownName
-                                             : cannotCopy(ownName));
+            return fail(isLackOfSpace(error) ? "Auf der Karte ist nicht genug Platz für Datei " + *ownName
+                                             : cannotCopy(*ownName));
         }
+        // A song that another program shortened or lengthened meanwhile is not the song that was
+        // dropped, nor whole.
+        struct stat after = {};
+        if (m_progress.bytesCopied - bytesBefore != size || ::fstat(source.get(), &after) != 0
+            || after.st_size != before.st_size)
+            return passOver(song, bytesAfter);
         if (flushBytesAndChain(temporary.file().get(), m_folder.get()))
-            return fail(cannotCopy(ownName));
+            return fail(cannotCopy(*ownName));
 
-        // No file is replaced: should the name have been taken since it was chosen, the next
-        // number is tried.
-        int number = 1;
+        // No file is replaced: should the name have been taken since it was chosen, by another
+        // copy of the program dropping the same song perhaps, it is looked at again, and the next
+        // number tried where it holds other bytes. A name the card refuses gives way to the next
+        // name it may store.
         while (
-            ::renameat2(m_folder.get(), temporary.name().c_str(), m_folder.get(), name->first.c_str(), RENAME_NOREPLACE)
+            ::renameat2(m_folder.get(), temporary.name().c_str(), m_folder.get(), place->name.c_str(), RENAME_NOREPLACE)
             != 0) {
-            if (errno != EEXIST)
-                return fail(isLackOfSpace(errno) ? noEntryFor(ownName) : cannotCopy(ownName));
-            name = nameFor(m_folder.get(), ownName, source.get(), ++number);
-            if (!name)
-                return fail(cannotCopy(ownName));
-            if (name->second == NameOnCard::SameSong)
-                return taken(readBack(m_cardRoot, m_folder.get(), name->first), bytesBefore + song.size);
+            const int error = errno;
+            if (error == EEXIST) {
+                place = placeOnCard(m_folder.get(), *ownName, source.get(), place->number);
+            } else if (isRefusedName(error) && std::next(ownName) != ownNames.end()) {
+                ++ownName;
+                place = placeOnCard(m_folder.get(), *ownName, source.get());
+            } else {
+                return fail(isLackOfSpace(error) ? noEntryFor(*ownName) : cannotCopy(*ownName));
+            }
+            if (!place)
+                return fail(cannotCopy(*ownName));
+            if (place->onCard == NameOnCard::SameSong)
+                return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
         }
         temporary.keepAfterRename();
         // The entry under the song's name is written by the file's own flush, with its clusters,
@@ -234,8 +188,8 @@ private:
         // for the temporary name's entry, which is gone.
         setFatHidden(temporary.file().get(), false);
         if (::fsync(temporary.file().get()) != 0 || ::fsync(m_folder.get()) != 0 || temporary.file().close() != 0)
-            return fail(cannotCopy(ownName));
-        return taken(readBack(m_cardRoot, m_folder.get(), name->first), bytesBefore + song.size);
+            return fail(cannotCopy(*ownName));
+        return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
     }
 
     // Claims the song's clusters before a byte is written, and sends their chain to the card. A
@@ -283,6 +237,14 @@ private:
         if (!song)
             return fail(cannotCopy(m_progress.name) + ": Die Karte " + m_cardRoot + " kann nicht mehr gelesen werden");
         m_result.songs.push_back(std::move(*song));
+        m_progress.bytesCopied = bytesCopied;
+        return true;
+    }
+
+    // The song cannot be read, or not whole: it is named afterwards, and the copy goes on.
+    bool passOver(const SongSource &song, std::uint64_t bytesCopied)
+    {
+        m_result.unreadable.push_back(song.path);
         m_progress.bytesCopied = bytesCopied;
         return true;
     }

@@ -1,13 +1,70 @@
 #include "songnames.h"
 
+#include <algorithm>
+
 namespace card {
 
 namespace {
+
+// The longest file name, in bytes, that the system takes.
+constexpr std::size_t longestName = 255;
 
 bool isRefused(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f || std::string_view(R"(\:*?"<>|)").find(c) != std::string_view::npos;
+}
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// How many bytes the UTF-8 character at the start of the text takes; 0 where the bytes there are
+// no character of UTF-8.
+std::size_t utf8CharacterLength(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text.front());
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = lead >= 0xc2 && lead < 0xe0 ? 2
+        : lead >= 0xe0 && lead < 0xf0                      ? 3
+        : lead >= 0xf0 && lead < 0xf5                      ? 4
+                                                           : 0;
+    if (length == 0 || length > text.size()
+        || !std::all_of(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(length), isContinuationByte))
+        return 0;
+    const auto second = static_cast<unsigned char>(text[1]);
+    // Overlong forms, the halves of UTF-16 pairs, and code points beyond Unicode.
+    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second >= 0xa0) || (lead == 0xf0 && second < 0x90)
+        || (lead == 0xf4 && second >= 0x90))
+        return 0;
+    return length;
+}
+
+std::string withoutStrayBytes(std::string_view name)
+{
+    std::string kept;
+    while (!name.empty()) {
+        const std::size_t length = utf8CharacterLength(name);
+        kept.append(length == 0 ? std::string_view("_") : name.substr(0, length));
+        name.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return kept;
+}
+
+std::string asciiOnly(std::string name)
+{
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }, '_');
+    return name;
+}
+
+// Where the part before the extension ends: at the last dot, unless the name has no other part.
+std::size_t stemEnd(const std::string &name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name.size() : dot;
 }
 
 } // namespace
@@ -28,14 +85,31 @@ std::string fatSafeName(std::string_view name)
     }
     for (auto c = safe.rbegin(); c != safe.rend() && (*c == '.' || *c == ' '); ++c)
         *c = '_';
+    const std::size_t dot = safe.rfind('.');
+    if (dot != std::string::npos && safe.find_first_not_of(". ") >= dot)
+        safe.insert(0, "_");
     return safe;
+}
+
+std::vector<std::string> storableNames(const std::string &name)
+{
+    std::vector<std::string> names = {name};
+    for (std::string other : {withoutStrayBytes(name), asciiOnly(name)}) {
+        if (other != names.back())
+            names.push_back(std::move(other));
+    }
+    return names;
 }
 
 std::string numberedName(const std::string &name, int n)
 {
-    const std::size_t dot = name.rfind('.');
-    const std::size_t stemEnd = dot == std::string::npos || dot == 0 ? name.size() : dot;
-    return name.substr(0, stemEnd) + " (" + std::to_string(n) + ")" + name.substr(stemEnd);
+    const std::string number = " (" + std::to_string(n) + ")";
+    const std::size_t end = stemEnd(name);
+    const std::size_t extension = name.size() - end;
+    std::size_t stem = std::min(end, longestName - std::min(longestName, number.size() + extension));
+    while (stem > 0 && stem < end && isContinuationByte(name[stem]))
+        --stem;
+    return name.substr(0, stem) + number + name.substr(end);
 }
 
 } // namespace card

@@ -95,10 +95,17 @@ int TemporaryFile::create()
         }
         // The lock tells another copy of the program, sweeping the folder for leftovers, that
         // this file is in use. Until it is held, such a sweep may take the new, empty file for a
-        // leftover: when one holds it or has removed it, another name is tried. Where the file
+        // leftover: when one has removed it, another name is tried. When one holds it, the sweep
+        // may or may not remove it (a song's file does not prove itself a leftover yet), so it is
+        // removed here unless the sweep was first, and another name is tried. Where the file
         // system has no locks, the save goes on without one.
         const bool locked = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
-        if (locked ? !nameStandsFor(m_folder, name, file.get()) : errno == EWOULDBLOCK)
+        if (!locked && errno == EWOULDBLOCK) {
+            if (nameStandsFor(m_folder, name, file.get()))
+                ::unlinkat(m_folder, name.c_str(), 0);
+            continue;
+        }
+        if (locked && !nameStandsFor(m_folder, name, file.get()))
             continue;
         // A song's file proves itself a leftover by its hidden attribute alone, so the entry is
         // written hidden while it still names no cluster. Elsewhere than on FAT it has none.

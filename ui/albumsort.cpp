@@ -6,14 +6,12 @@
 #include "card/albumsort.h"
 #include "core/trackorder.h"
 
-#include <QFile>
-
 void sortRowsByAlbum(CheckListRows &rows, const std::string &cardRoot, QWidget *window)
 {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(rows.count()));
     for (int row = 0; row < rows.count(); ++row)
-        paths.push_back(cardRoot + QFile::encodeName(rows.systemName(row)).toStdString());
+        paths.push_back(cardRoot + rows.systemName(row));
 
     std::optional<std::vector<int>> order;
     {

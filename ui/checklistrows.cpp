@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int cardNameRole = Qt::UserRole;
+constexpr int longNameRole = Qt::UserRole + 1;
 constexpr int rowHeight = 13;
 
 } // namespace
@@ -36,8 +37,11 @@ void CheckListRows::append(const std::string &name, const std::string &longName)
     item->setSizeHint(QSize(0, rowHeight));
     item->setData(cardNameRole, QByteArray::fromStdString(name));
     item->setText(QString::fromStdString(m_codePage.toUtf8(name)));
-    // The long name is a file name of this system, in the system's own encoding.
-    item->setData(Qt::AccessibleDescriptionRole, QFile::decodeName(QByteArray::fromStdString(longName)));
+    // The long name is kept as the system's bytes, which the card's files are opened by, and shown
+    // as the card's mount hands names over (iso8859-1, for example), or else as the system's own.
+    item->setData(longNameRole, QByteArray::fromStdString(longName));
+    item->setData(Qt::AccessibleDescriptionRole,
+                  QFile::decodeName(QByteArray::fromStdString(m_codePage.systemToUtf8(longName))));
 }
 
 int CheckListRows::count() const
@@ -76,7 +80,14 @@ void CheckListRows::moveRow(int from, int to)
     m_list->moveRow(from, to);
 }
 
-QString CheckListRows::systemName(int row) const
+std::string CheckListRows::systemName(int row) const
+{
+    const QListWidgetItem *item = m_list->item(row);
+    const QByteArray longName = item->data(longNameRole).toByteArray();
+    return longName.isEmpty() ? item->text().toStdString() : longName.toStdString();
+}
+
+QString CheckListRows::systemNameText(int row) const
 {
     const QListWidgetItem *item = m_list->item(row);
     const QString longName = item->data(Qt::AccessibleDescriptionRole).toString();

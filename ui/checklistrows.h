@@ -29,8 +29,11 @@ public:
     void setSelectedRow(int row) override;
     void moveRow(int from, int to) override;
 
-    // The file's name as the system shows it: its long name, or its short name where it has none.
-    QString systemName(int row) const;
+    // The file's name as the system gives it, in its bytes: its long name, or its short name where
+    // it has none.
+    std::string systemName(int row) const;
+    // The same name as text for the screen.
+    QString systemNameText(int row) const;
 
 private:
     TrackListWidget *m_list;

@@ -84,7 +84,7 @@ TMainForm::TMainForm(QWidget *parent)
     // the copy takes long.
     connect(
         CheckListBox, &TrackListWidget::filesDropped, this,
-        [this](const QStringList &paths, int gap) { runHandler([&] { CheckListBoxFilesDropped(paths, gap); }); },
+        [this](const QByteArrayList &paths, int gap) { runHandler([&] { CheckListBoxFilesDropped(paths, gap); }); },
         Qt::QueuedConnection);
 }
 
@@ -260,7 +260,7 @@ void TMainForm::MenuUncheckAllClick()
     core::checkAllRows(m_rows, false);
 }
 
-void TMainForm::CheckListBoxFilesDropped(const QStringList &paths, int gap)
+void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
 {
     if (CardPath.empty()) {
         // Before any scan, the card shown; from then on the list is that card's.

@@ -43,7 +43,7 @@ private:
     void MenuCheckAllClick();
     void MenuUncheckAllClick();
     void MenuEjectCardClick();
-    void CheckListBoxFilesDropped(const QStringList &paths, int gap);
+    void CheckListBoxFilesDropped(const QByteArrayList &paths, int gap);
 
     // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());

@@ -9,6 +9,6 @@ void sortRowsByName(CheckListRows &rows)
 {
     QStringList names;
     for (int row = 0; row < rows.count(); ++row)
-        names.append(rows.systemName(row));
+        names.append(rows.systemNameText(row));
     core::reorderRows(rows, card::naturalOrder(names));
 }

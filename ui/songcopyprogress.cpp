@@ -35,11 +35,11 @@ SongCopyProgress::SongCopyProgress(QWidget *window)
     show();
 }
 
-bool SongCopyProgress::gathered(std::size_t filesRead)
+bool SongCopyProgress::gathered(const card::Collecting &collecting)
 {
     {
         const std::lock_guard lock(m_latestGuard);
-        m_filesRead = filesRead;
+        m_collecting = collecting;
     }
     scheduleShowing();
     return !m_stopping;
@@ -70,7 +70,10 @@ void SongCopyProgress::showLatest()
         return;
     const std::lock_guard lock(m_latestGuard);
     if (!m_copying) {
-        setLabelText(u"Die Titel werden zusammengestellt … (%1 Dateien gelesen)"_s.arg(m_filesRead));
+        // The walk through the dropped folders first, then the songs' tags.
+        setLabelText(m_collecting.read == 0
+                         ? u"Die Titel werden zusammengestellt … (%1 Dateien gefunden)"_s.arg(m_collecting.found)
+                         : u"Die Titel werden zusammengestellt … (%1 Dateien gelesen)"_s.arg(m_collecting.read));
         return;
     }
     setLabelText(u"Titel %1 von %2: %3\n%4 von %5 kopiert"_s.arg(m_latest.song)

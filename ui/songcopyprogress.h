@@ -19,7 +19,7 @@ public:
     explicit SongCopyProgress(QWidget *window);
 
     // Called from the working thread; each answers whether to go on.
-    bool gathered(std::size_t filesRead);
+    bool gathered(const card::Collecting &collecting);
     bool copied(const card::CopyProgress &progress);
 
 protected:
@@ -37,6 +37,6 @@ private:
     std::atomic_bool m_showingDue = false;
     std::mutex m_latestGuard;
     bool m_copying = false;
-    std::size_t m_filesRead = 0;
+    card::Collecting m_collecting;
     card::CopyProgress m_latest;
 };

@@ -20,12 +20,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void tellPassedOver(const std::vector<std::string> &others, QWidget *window)
+void tellPassedOver(const std::vector<std::string> &others, const std::vector<std::string> &unreadable, QWidget *window)
 {
-    QMessageBox box(QMessageBox::Information, applicationTitle(),
-                    u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n"_s
-                        + nameList(others, others.size()),
-                    QMessageBox::Ok, window);
+    QStringList parts;
+    if (!others.empty())
+        parts << u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n"_s
+                + nameList(others, others.size());
+    if (!unreadable.empty())
+        parts << u"Diese Titel und Ordner konnten nicht gelesen werden und wurden nicht kopiert:\n\n"_s
+                + nameList(unreadable, unreadable.size());
+    QMessageBox box(QMessageBox::Information, applicationTitle(), parts.join(u"\n\n"_s), QMessageBox::Ok, window);
     box.setObjectName(u"PassedOverFiles"_s);
     box.exec();
 }
@@ -47,19 +51,19 @@ void checkSongsMayGoOnto(const std::string &cardRoot, std::optional<card::Volume
 }
 
 void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<card::VolumeId> cardVolume,
-               const QStringList &paths, int gap, QWidget *window)
+               const QByteArrayList &paths, int gap, QWidget *window)
 {
     std::vector<std::string> dropped;
-    for (const QString &path : paths)
-        dropped.push_back(QFile::encodeName(path).toStdString());
+    for (const QByteArray &path : paths)
+        dropped.push_back(path.toStdString());
 
     std::optional<card::DroppedFiles> files;
     card::SongCopyResult copy;
     {
         SongCopyProgress progress(window);
         runOffTheWindowThread([&] {
-            files =
-                card::collectDroppedFiles(dropped, [&progress](std::size_t read) { return progress.gathered(read); });
+            files = card::collectDroppedFiles(
+                dropped, [&progress](const card::Collecting &now) { return progress.gathered(now); });
         });
         if (!files)
             return;
@@ -81,8 +85,10 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<c
 
     if (copy.failure)
         throw core::Failure(*copy.failure);
-    if (!files->others.empty() && !copy.cancelled)
-        tellPassedOver(files->others, window);
+    std::vector<std::string> unreadable = files->unreadable;
+    unreadable.insert(unreadable.end(), copy.unreadable.begin(), copy.unreadable.end());
+    if ((!files->others.empty() || !unreadable.empty()) && !copy.cancelled)
+        tellPassedOver(files->others, unreadable, window);
     if (!copy.cancelled)
         tellDroppedPlaylists(files->playlists, window);
 }

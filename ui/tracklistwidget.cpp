@@ -14,6 +14,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The path of a local file's URL as the system's bytes: the URL's own, percent-decoded. A name that
+// is not UTF-8 (a file manager sends "F%FCr Elise.mp3" for a Latin-1 name) stays as it is, where
+// QUrl::toLocalFile() would put U+FFFD in its place.
+QByteArray localPath(const QUrl &url)
+{
+    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    // A host, as toLocalFile() gives it: a share's path.
+    const QString host = url.host(QUrl::FullyEncoded);
+    return host.isEmpty() ? path : "//" + host.toLatin1() + path;
+}
+
+} // namespace
+
 TrackListWidget::TrackListWidget(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -109,9 +124,9 @@ void TrackListWidget::dropEvent(QDropEvent *event)
 {
     const int gap = dropGap(event->position().toPoint());
     if (bringsFiles(event)) {
-        QStringList paths;
+        QByteArrayList paths;
         for (const QUrl &url : event->mimeData()->urls())
-            paths << url.toLocalFile();
+            paths << localPath(url);
         event->setDropAction(Qt::CopyAction);
         event->accept();
         emit filesDropped(paths, gap);

@@ -27,8 +27,8 @@ public:
 
 signals:
     // Local files and folders dropped from another program into the gap `gap` (0 above the top
-    // row, count() below the last), as the system's paths.
-    void filesDropped(const QStringList &paths, int gap);
+    // row, count() below the last), as the system's paths, in their bytes.
+    void filesDropped(const QByteArrayList &paths, int gap);
 
 protected:
     QStringList mimeTypes() const override;

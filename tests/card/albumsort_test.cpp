@@ -78,8 +78,10 @@ TEST(AlbumSort, OrdersByArtistAlbumDiscTrackThenName)
         {"songs without an album, and batch files, follow by name",
          {song("Track 10.mp3", {}, "none"), song("START.BAT", {}, "text"),
           song("Track 2.mp3", {{"artist", "Only an artist"}, {"track", "1"}}), song("autoexec.bat", {}, "text"),
-          song("zz.mp3", {{"album", "A"}, {"track", "1"}})},
-         {"zz.mp3", "autoexec.bat", "START.BAT", "Track 2.mp3", "Track 10.mp3"}},
+          song("zz.mp3", {{"album", "A"}, {"track", "1"}}),
+          // A batch file's tags are never read, whatever it holds.
+          song("TAGS.BAT", {{"album", "A"}, {"track", "1"}})},
+         {"zz.mp3", "autoexec.bat", "START.BAT", "TAGS.BAT", "Track 2.mp3", "Track 10.mp3"}},
         {"every kind of tag",
          {song("a.mp3", {{"artist", "Y"}, {"album", "Mix"}, {"track", "5"}}, "ape"),
           song("b.mp3", {{"artist", "Y"}, {"album", "Mix"}, {"track", "4"}}, "1"),

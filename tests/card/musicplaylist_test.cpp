@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 using Names = std::vector<std::string>;
 
-const card::ReadingProgress readAll = [](std::size_t) { return true; };
+const card::CollectingProgress readAll = [](const card::Collecting &) { return true; };
 
 void writeFile(const fs::path &path, const std::string &content)
 {

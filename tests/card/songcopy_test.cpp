@@ -11,11 +11,14 @@
 #include "scratchfolder.h"
 #include "taggedsongs.h"
 #include "tmpfsvolume.h"
+#include "withoutreadoverride.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -27,7 +30,7 @@ void writeFile(const fs::path &path, const std::string &content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-const card::ReadingProgress readAll = [](std::size_t) { return true; };
+const card::CollectingProgress readAll = [](const card::Collecting &) { return true; };
 const card::CopyProgressReport goOn = [](const card::CopyProgress &) { return true; };
 
 std::vector<std::string> fileNames(const std::vector<card::SongSource> &songs)
@@ -101,6 +104,10 @@ TEST(SongNames, RefusedCharactersAndTrailingDotsAndSpacesBecomeUnderscores)
         {"Ende. .", "Ende___"},
         {"Grüße – Straße.mp3", "Grüße – Straße.mp3"},
         {" führend.mp3", " führend.mp3"},
+        // FAT would take the extension for the name, and give it no ".MP3" in its short name.
+        {".mp3", "_.mp3"},
+        {". .Mp3", "_. .Mp3"},
+        {"a.mp3", "a.mp3"},
     };
     for (const auto &[name, safe] : cases)
         EXPECT_EQ(card::fatSafeName(name), safe) << name;
@@ -112,6 +119,28 @@ TEST(SongNames, NumberedNamesGoBeforeTheExtension)
     EXPECT_EQ(card::numberedName("a.b.MP3", 13), "a.b (13).MP3");
     EXPECT_EQ(card::numberedName("ohne", 3), "ohne (3)");
     EXPECT_EQ(card::fileNameOfPath("/musik/Album/"), "Album");
+
+    // Names of the longest length: the part before the extension makes room, at a whole character.
+    const std::string ascii = std::string(251, 'a') + ".mp3";
+    EXPECT_EQ(card::numberedName(ascii, 2), std::string(247, 'a') + " (2).mp3");
+    EXPECT_EQ(card::numberedName(ascii, 1000), std::string(244, 'a') + " (1000).mp3");
+    std::string umlauts;
+    for (int i = 0; i < 125; ++i)
+        umlauts += "ä";
+    EXPECT_EQ(card::numberedName(umlauts + "a.mp3", 2), umlauts.substr(0, 246) + " (2).mp3");
+    EXPECT_EQ(card::numberedName(std::string(240, 'b') + ".mp3", 2), std::string(240, 'b') + " (2).mp3");
+}
+
+TEST(SongNames, NamesACardRefusesGiveWayToNamesItStores)
+{
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(card::storableNames("Lied.mp3"), Names{"Lied.mp3"});
+    // UTF-8 that a card mounted with another character set may refuse.
+    EXPECT_EQ(card::storableNames("Grüße.mp3"), (Names{"Grüße.mp3", "Gr____e.mp3"}));
+    // Latin-1, which a card mounted utf8 refuses.
+    EXPECT_EQ(card::storableNames("F\xfcr Elise.mp3"), (Names{"F\xfcr Elise.mp3", "F_r Elise.mp3"}));
+    EXPECT_EQ(card::storableNames("\xc3\xbc\xfc\xe2\x82.mp3"),
+              (Names{"\xc3\xbc\xfc\xe2\x82.mp3", "\xc3\xbc___.mp3", "_____.mp3"}));
 }
 
 TEST(DroppedFiles, SongsAtAnyDepthByExtensionOthersByName)
@@ -158,8 +187,43 @@ TEST(DroppedFiles, AlbumsInAlbumOrderThenSongsWithoutTagsInTheOrderOfTheirPaths)
     EXPECT_EQ(fileNames(dropped->songs),
               (std::vector<std::string>{"Abend.mp3", "Eins.mp3", "Zwei.mp3", "zz.mp3", "aa.mp3"}));
 
-    const auto cancelled = card::collectDroppedFiles({drop.path().string()}, [](std::size_t read) { return read < 2; });
+    const auto cancelled =
+        card::collectDroppedFiles({drop.path().string()}, [](const card::Collecting &now) { return now.read < 2; });
     EXPECT_FALSE(cancelled);
+}
+
+TEST(DroppedFiles, ACancelDuringTheWalkEndsItAtOnce)
+{
+    const ScratchFolder drop;
+    for (int folder = 0; folder < 20; ++folder) {
+        for (int song = 0; song < 50; ++song)
+            writeFile(drop.path() / std::to_string(folder) / (std::to_string(song) + ".mp3"), "");
+    }
+    std::size_t asked = 0;
+    const auto cancelled = card::collectDroppedFiles({drop.path().string()}, [&](const card::Collecting &now) {
+        ++asked;
+        EXPECT_EQ(now.read, 0u);
+        return now.found < 100;
+    });
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(asked, 100u);
+}
+
+TEST(DroppedFiles, SongsAndFoldersThatCannotBeReadAreNamedAndTheRestTaken)
+{
+    const ScratchFolder drop;
+    writeTaggedSongs(drop.path(), {file("a.mp3", "none"), file("gesperrt.mp3", "none"), file("z.mp3", "none")});
+    writeFile(drop.path() / "Gesperrt/innen.mp3", "");
+    fs::permissions(drop.path() / "gesperrt.mp3", fs::perms::none);
+    fs::permissions(drop.path() / "Gesperrt", fs::perms::none);
+    const WithoutReadOverride asAUser;
+
+    const auto dropped = card::collectDroppedFiles({drop.path().string()}, readAll);
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(fileNames(dropped->songs), (std::vector<std::string>{"a.mp3", "z.mp3"}));
+    EXPECT_EQ(dropped->unreadable,
+              (std::vector<std::string>{(drop.path() / "Gesperrt").string(), (drop.path() / "gesperrt.mp3").string()}));
+    EXPECT_TRUE(dropped->others.empty());
 }
 
 TEST_F(SongCopy, CopiesEachSongUnderItsOwnNameInTheOrderGiven)
@@ -220,6 +284,90 @@ TEST_F(SongCopy, ANameTheCardHoldsIsKeptForTheSameBytesAndNumberedForOthers)
     EXPECT_EQ(fileContent(card() / "Lied (4).mp3"), "alt!");
 }
 
+TEST_F(SongCopy, ANameTakenMeanwhileByTheSameSongIsThatSong)
+{
+    // Another copy of the program, dropping the same album, names its copy of the song while this
+    // one writes it: this copy finds the name taken when it renames its own.
+    const struct
+    {
+        const char *what;
+        std::string other;
+        std::vector<std::string> expectedNames;
+        std::vector<std::string> expectedCard;
+    } cases[] = {
+        {"the same bytes", "Lied", {"Lied.mp3"}, {"Lied.mp3"}},
+        {"other bytes", "Anderes", {"Lied (2).mp3"}, {"Lied (2).mp3", "Lied.mp3"}},
+    };
+    for (const auto &c : cases) {
+        fs::remove_all(card() / "Lied.mp3");
+        fs::remove_all(card() / "Lied (2).mp3");
+        const std::vector<card::SongSource> songs = {librarySong("Lied.mp3", "Lied")};
+        const card::SongCopyResult result = card::copySongs(cardRoot(), songs, [&](const card::CopyProgress &now) {
+            if (now.bytesCopied == now.bytesTotal)
+                writeFile(card() / "Lied.mp3", c.other);
+            return true;
+        });
+        EXPECT_FALSE(result.failure) << c.what;
+        EXPECT_EQ(longNames(result), c.expectedNames) << c.what;
+        EXPECT_EQ(namesIn(card()), c.expectedCard) << c.what;
+        EXPECT_EQ(fileContent(card() / c.expectedNames.front()), "Lied") << c.what;
+    }
+}
+
+TEST_F(SongCopy, ASongThatCannotBeReadWholeIsPassedOverAndTheRestCopied)
+{
+    // A song that another program shortens or lengthens while it is copied, and one that cannot be
+    // opened at all; the song after each is copied.
+    const struct
+    {
+        const char *what;
+        std::function<void(const fs::path &)> change;
+    } cases[] = {
+        {"shrinks", [](const fs::path &song) { fs::resize_file(song, 1000); }},
+        {"grows", [](const fs::path &song) { std::ofstream(song, std::ios::app) << std::string(5000, 'g'); }},
+        {"cannot be opened", [](const fs::path &song) { fs::permissions(song, fs::perms::none); }},
+    };
+    for (const auto &c : cases) {
+        for (const std::string &name : namesIn(card()))
+            fs::remove(card() / name);
+        const std::vector<card::SongSource> songs = {librarySong("wechselt.mp3", std::string(3 << 20, 'w')),
+                                                     librarySong("danach.mp3", "danach")};
+        const bool beforeTheCopy = std::string_view(c.what) == "cannot be opened";
+        if (beforeTheCopy)
+            c.change(songs[0].path);
+        const WithoutReadOverride asAUser;
+        bool changed = beforeTheCopy;
+        std::uint64_t lastReported = 0;
+        const card::SongCopyResult result = card::copySongs(cardRoot(), songs, [&](const card::CopyProgress &now) {
+            if (now.song == 1 && now.bytesCopied >= (1 << 20) && !changed) {
+                c.change(songs[0].path);
+                changed = true;
+            }
+            lastReported = now.bytesCopied;
+            return true;
+        });
+        EXPECT_FALSE(result.failure) << c.what;
+        EXPECT_EQ(longNames(result), std::vector<std::string>{"danach.mp3"}) << c.what;
+        EXPECT_EQ(result.unreadable, std::vector<std::string>{songs[0].path}) << c.what;
+        EXPECT_EQ(namesIn(card()), std::vector<std::string>{"danach.mp3"}) << c.what;
+        EXPECT_EQ(lastReported, songs[0].size + songs[1].size) << c.what;
+        fs::permissions(songs[0].path, fs::perms::owner_all);
+    }
+}
+
+TEST_F(SongCopy, ASecondSongOfTheLongestNameIsNumberedInAShorterName)
+{
+    const std::string name = std::string(251, 'a') + ".mp3";
+    writeFile(card() / name, "erstes");
+    const card::SongCopyResult result = card::copySongs(cardRoot(), {librarySong(name, "zweites")}, goOn);
+
+    EXPECT_FALSE(result.failure) << *result.failure;
+    const std::string numbered = std::string(247, 'a') + " (2).mp3";
+    EXPECT_EQ(longNames(result), std::vector<std::string>{numbered});
+    EXPECT_EQ(fileContent(card() / numbered), "zweites");
+    EXPECT_EQ(fileContent(card() / name), "erstes");
+}
+
 TEST_F(SongCopy, CancelRemovesTheSongUnderWayAndKeepsThoseCompleted)
 {
     // The second song takes several steps of the copy, so the cancel comes in its middle.
@@ -260,11 +408,38 @@ TEST_F(SongCopy, RoomIsCheckedBeforeTheCopyWithWhatIsNeededAndWhatIsFree)
     // What FAT cannot hold is said as such, before the room.
     EXPECT_EQ(check(0x100000000ULL),
               "Datei Riesig.mp3 ist mit 4,3 GB zu groß für die Karte: Eine Datei auf der "
-              "Karte kann höchstens 4 GB weniger 1 Byte groß sein");
+              "Karte kann höchstens 4,2 GB groß sein");
     EXPECT_EQ(check(0xffffffffULL),
               "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 GB, frei sind 4,1 MB");
     // Each song takes whole clusters: a thousand bytes take 4 KiB.
-    std::vector<card::SongSource> small(1020, {"/musik/klein.mp3", 1000});
+    std::vector<card::SongSource> small(1030, {"/musik/klein.mp3", 1000});
     EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), small); }),
               "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 MB, frei sind 4,1 MB");
+    // A song of exactly the free space fits, as it does for cp.
+    struct statvfs volume = {};
+    ASSERT_EQ(::statvfs(cardRoot().c_str(), &volume), 0);
+    EXPECT_EQ(check(volume.f_bavail * volume.f_frsize), "");
+    EXPECT_EQ(check(volume.f_bavail * volume.f_frsize + 1),
+              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,2 MB, frei sind 4,1 MB");
+}
+
+TEST_F(SongCopy, RoomIsCheckedForTheSongsTheCardDoesNotHoldAlready)
+{
+    // Three songs fill the card to three quarters; dropped again, from the card itself or from
+    // copies in the library, nothing is written.
+    std::vector<card::SongSource> fromCard;
+    std::vector<card::SongSource> fromLibrary;
+    for (const char *name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        const std::string content(1000000, *name);
+        writeFile(card() / name, content);
+        fromCard.push_back(songAt(card() / name));
+        fromLibrary.push_back(librarySong(name, content));
+    }
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), fromCard); }), "");
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), fromLibrary); }), "");
+    // With other bytes they would be written as "a (2).mp3" and so on.
+    std::vector<card::SongSource> others = {librarySong("n/a.mp3", std::string(1000000, 'x')),
+                                            librarySong("n/b.mp3", std::string(1000000, 'y'))};
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), others); }),
+              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 2,1 MB, frei sind 1,1 MB");
 }

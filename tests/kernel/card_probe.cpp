@@ -11,7 +11,8 @@
 //   card_probe copy ROOT CANCEL PATH...
 //                                 drops the paths onto the card: "other NAME" for each file that is
 //                                 not a song, then the room check's failure text, or one line a
-//                                 song on the card, "song SHORT-NAME-IN-HEX LONG-NAME", and last
+//                                 song on the card, "song SHORT-NAME-IN-HEX LONG-NAME", then
+//                                 "unreadable PATH" for each song or folder passed over, and last
 //                                 "copied", "cancelled" or the failure text. CANCEL is the number
 //                                 of bytes after which the copy is cancelled, or "-", or
 //                                 "detach:N": after N bytes the card is unmounted lazily, as
@@ -104,8 +105,8 @@ void write(const char *fileName, char **names, int count)
 
 void copy(const char *root, const std::string_view cancelAt, char **paths, int count)
 {
-    const auto dropped =
-        card::collectDroppedFiles(std::vector<std::string>(paths, paths + count), [](std::size_t) { return true; });
+    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                                   [](const card::Collecting &) { return true; });
     for (const std::string &other : dropped->others)
         std::printf("other %s\n", other.c_str());
     card::checkRoomFor(root, dropped->songs);
@@ -122,6 +123,10 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     });
     for (const card::SongOnCard &song : result.songs)
         std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
+    for (const std::vector<std::string> *unreadable : {&dropped->unreadable, &result.unreadable}) {
+        for (const std::string &path : *unreadable)
+            std::printf("unreadable %s\n", path.c_str());
+    }
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
 }
 
@@ -129,8 +134,8 @@ void drop(const std::string &root, char **paths, int count)
 {
     MemoryTrackList rows;
     card::scanCard(*card::openCardFolder(root), rows);
-    const auto dropped =
-        card::collectDroppedFiles(std::vector<std::string>(paths, paths + count), [](std::size_t) { return true; });
+    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                                   [](const card::Collecting &) { return true; });
     card::checkRoomFor(root, dropped->songs);
     const card::SongCopyResult result =
         card::copySongs(root, dropped->songs, [](const card::CopyProgress &) { return true; });

@@ -30,6 +30,7 @@ struct CopyAnswer
     Names others;
     Names longNames;
     Names shortNamesInHex;
+    Names unreadable;
     std::string outcome; // "copied", "cancelled" or the failure text
 };
 
@@ -40,6 +41,8 @@ CopyAnswer parsed(const std::string &answer)
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("other ")) {
             parsed.others.push_back(line.substr(6));
+        } else if (line.starts_with("unreadable ")) {
+            parsed.unreadable.push_back(line.substr(11));
         } else if (line.starts_with("song ")) {
             const std::size_t space = line.find(' ', 5);
             parsed.shortNamesInHex.push_back(line.substr(5, space - 5));
@@ -231,4 +234,37 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
     detached.clearDirtyBit();
     const FsckFindings detachedFindings = classifyFsck(detached.check());
     EXPECT_TRUE(detachedFindings.sound()) << detachedFindings.faults;
+}
+
+// A song whose name is Latin-1, as older libraries hold them, dropped in a folder onto a card mounted
+// utf8, which refuses that name, and onto one mounted iocharset=iso8859-1, which stores it as it
+// is meant; the song after it is copied either way. One machine for each card.
+TEST_F(SongCopyOnCard, ANameThatIsNotUtf8BecomesWhatTheCardCanStore)
+{
+    const struct
+    {
+        const char *options;
+        Names onCard; // as mtools lists them, in UTF-8
+    } cases[] = {
+        {"codepage=850,utf8", {"F_r Elise.mp3", "z.mp3"}},
+        {"codepage=850,iocharset=iso8859-1", {"Für Elise.mp3", "z.mp3"}},
+    };
+    for (const auto &c : cases) {
+        const fs::path library = scratchFile(std::string("library-") + c.options);
+        writeBytes(library / "Alt" / "F\xfcr Elise.mp3", "Elise");
+        writeBytes(library / "Alt" / "z.mp3", "z");
+        fs::remove(imagePath());
+        FatImage &card = makeCard(32);
+        const CommandResult machine =
+            run({cardProbe(), "copy", cardRoot().string() + "/", "-", (library / "Alt").string()}, c.options);
+        ASSERT_EQ(machine.status, 0) << machine.output;
+        const CopyAnswer answer = parsed(machine.output);
+        EXPECT_EQ(answer.outcome, "copied") << c.options;
+        EXPECT_TRUE(answer.unreadable.empty()) << c.options;
+        Names names = card.rootNames();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.onCard) << c.options;
+        EXPECT_EQ(card.read(c.onCard[0]), "Elise") << c.options;
+        EXPECT_EQ(card.read("z.mp3"), "z") << c.options;
+    }
 }

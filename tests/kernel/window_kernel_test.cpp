@@ -18,11 +18,12 @@ class KernelWindow : public KernelTest
 protected:
     // Runs the window driver with the arguments given after the card's root, offscreen, on the
     // card mounted as a desktop with an 850 card would.
-    CommandResult runWindow(const std::vector<std::string> &arguments = {})
+    CommandResult runWindow(const std::vector<std::string> &arguments = {},
+                            const std::string &mountOptions = cardMountOptions)
     {
         std::vector<std::string> command{"env", "QT_QPA_PLATFORM=offscreen", windowDriver(), cardRoot().string()};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return run(command);
+        return run(command, mountOptions);
     }
 };
 
@@ -89,6 +90,28 @@ TEST_F(KernelWindow, SortByAlbumThenWriteOnACardOfThreeAlbums)
                              shortName("02 Ende.mp3"), shortName("Notiz.mp3")}));
     const CommandResult fsck = image.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+TEST_F(KernelWindow, SortByAlbumOnACardThatHandsItsNamesOverInLatin1)
+{
+    // Mounted iocharset=iso8859-1, the system lists "Für Elise.mp3" in Latin-1, which is no UTF-8:
+    // the sort opens the file by those bytes.
+    FatImage &image = makeCard(32);
+    std::vector<TaggedSong> songs = threeInterleavedAlbums();
+    songs.push_back({"Für Elise.mp3", "2.4", {{"artist", "Alpha"}, {"album", "Abend"}, {"track", "4"}}});
+    addTaggedSongs(image, songs);
+    const std::vector<RootEntry> directory = readRootDirectory(image.path());
+    const auto shortName = [&directory](const char *created) {
+        return createdEntry(directory, created).displayedShortName();
+    };
+
+    const CommandResult window = runWindow({"album"}, "codepage=850,iocharset=iso8859-1");
+
+    EXPECT_EQ(window.status, 0) << window.output;
+    EXPECT_EQ(image.read("PLAYLIST.DAT"),
+              playlistBytes({shortName("01 Morgen.mp3"), shortName("02 Mittag.mp3"), shortName("03 Abend.mp3"),
+                             shortName("Für Elise.mp3"), shortName("01 Nacht.mp3"), shortName("02 Tag.mp3"),
+                             shortName("01 Intro.mp3"), shortName("02 Ende.mp3"), shortName("Notiz.mp3")}));
 }
 
 } // namespace

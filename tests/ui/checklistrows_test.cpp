@@ -51,14 +51,23 @@ void CheckListRowsTest::showsTheCardsBytesThroughItsCodePage()
     QCOMPARE(list.name(0), std::string("M\x9aLLER~1.MP3"));
     // The long name for screen readers and the name sorting goes by, where there is one.
     QCOMPARE(widget.item(0)->data(Qt::AccessibleDescriptionRole).toString(), u"Müller.mp3"_s);
-    QCOMPARE(list.systemName(0), u"Müller.mp3"_s);
-    QCOMPARE(list.systemName(1), u"PLAIN.MP3"_s);
+    QCOMPARE(list.systemNameText(0), u"Müller.mp3"_s);
+    QCOMPARE(list.systemName(0), std::string("Müller.mp3"));
+    QCOMPARE(list.systemNameText(1), u"PLAIN.MP3"_s);
+    QCOMPARE(list.systemName(1), std::string("PLAIN.MP3"));
 
     // Moved, the row keeps its bytes and its names.
     list.moveRow(0, 1);
     QCOMPARE(list.name(1), std::string("M\x9aLLER~1.MP3"));
     QCOMPARE(widget.item(1)->text(), u"MÜLLER~1.MP3"_s);
-    QCOMPARE(list.systemName(1), u"Müller.mp3"_s);
+    QCOMPARE(list.systemNameText(1), u"Müller.mp3"_s);
+
+    // A card mounted iocharset=iso8859-1 hands its long names over in Latin-1: the row keeps
+    // those bytes, by which the file is opened, and shows them as text.
+    list.setCodePage(card::CodePage("CP850", "ISO-8859-1"));
+    list.append("F\x9aR~1.MP3", "F\xfcr Elise.mp3");
+    QCOMPARE(list.systemName(2), std::string("F\xfcr Elise.mp3"));
+    QCOMPARE(list.systemNameText(2), u"Für Elise.mp3"_s);
 }
 
 QTEST_MAIN(CheckListRowsTest)

@@ -7,6 +7,7 @@
 #include "scratchfolder.h"
 #include "taggedsongs.h"
 #include "tmpfsmount.h"
+#include "withoutreadoverride.h"
 
 #include "ui/main.h"
 #include "ui/tracklistwidget.h"
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sys/mount.h>
 
@@ -55,6 +58,8 @@ private slots:
     void aCopyEndedEarlyListsTheSongsCompleted();
     void cancellingKeepsTheSongsCompleted();
     void dragsThatBringNoLocalFilesAreRefused();
+    void namesThatAreNotUtf8TravelAsTheirBytes();
+    void songsAndFoldersThatCannotBeReadAreNamedAfterTheCopy();
 
 private:
     TrackListWidget *list() const { return m_window->list(); }
@@ -72,6 +77,7 @@ private:
     // Drops the library's paths into the gap, as a file manager that would also move them does,
     // and waits until the drop has been dealt with. Answers whether the list took the drop as a copy.
     bool drop(const QStringList &paths, int gap);
+    bool dropUrls(const QList<QUrl> &urls, int gap);
     // Notes the text of the next message box in m_message and closes it; the copy's dialog before
     // it is left alone.
     void recordMessage()
@@ -155,10 +161,15 @@ QStringList SongDropTest::cardFiles() const
 
 bool SongDropTest::drop(const QStringList &paths, int gap)
 {
-    QMimeData data;
     QList<QUrl> urls;
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(inLibrary(path));
+    return dropUrls(urls, gap);
+}
+
+bool SongDropTest::dropUrls(const QList<QUrl> &urls, int gap)
+{
+    QMimeData data;
     data.setUrls(urls);
 
     // Into the upper half of the row below the gap, or below the last row.
@@ -488,6 +499,61 @@ void SongDropTest::dragsThatBringNoLocalFilesAreRefused()
         QApplication::sendEvent(list()->viewport(), &enter);
         QVERIFY2(!enter.isAccepted(), c.what);
     }
+}
+
+void SongDropTest::namesThatAreNotUtf8TravelAsTheirBytes()
+{
+    // Latin-1 names, as older libraries hold them: a file manager sends them percent-encoded,
+    // byte by byte.
+    namespace fs = std::filesystem;
+    mountCard({});
+    scan();
+    const std::string loose = "F\xfcr Elise.mp3";
+    const std::string inFolder = "\xe9t\xe9.mp3";
+    fs::create_directories(m_library->path() / "Alt");
+    std::ofstream(m_library->path() / loose) << "Elise";
+    std::ofstream(m_library->path() / "Alt" / inFolder) << "Sommer";
+    const auto urlOf = [this](const std::string &name) {
+        return QUrl::fromEncoded(
+            "file://" + QByteArray::fromStdString((m_library->path() / name).string()).toPercentEncoding("/"));
+    };
+    recordMessage();
+    QVERIFY(dropUrls({urlOf(loose), urlOf("Alt")}, 0));
+
+    QCOMPARE(m_message, QString());
+    QCOMPARE(m_answers.takeUnused(), 1);
+    QCOMPARE(list()->count(), 2);
+    const fs::path card = m_card->rootPath().toStdString();
+    std::ifstream elise(card / loose);
+    std::ifstream summer(card / inFolder);
+    QVERIFY(elise && summer);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(elise), {}), std::string("Elise"));
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(summer), {}), std::string("Sommer"));
+
+    // The rows open their files by those bytes.
+    recordMessage();
+    m_window->chooseInMenu(u"Nach Album sortieren"_s);
+    QCOMPARE(m_message, QString());
+    QCOMPARE(m_answers.takeUnused(), 1);
+}
+
+void SongDropTest::songsAndFoldersThatCannotBeReadAreNamedAfterTheCopy()
+{
+    mountCard({});
+    scan();
+    fillLibrary({u"a.mp3"_s, u"gesperrt.mp3"_s, u"z.mp3"_s, u"Gesperrt/innen.mp3"_s});
+    QVERIFY(QFile::setPermissions(inLibrary(u"gesperrt.mp3"_s), {}));
+    QVERIFY(QFile::setPermissions(inLibrary(u"Gesperrt"_s), {}));
+    const WithoutReadOverride asAUser;
+    recordMessage();
+    QVERIFY(drop({u"a.mp3"_s, u"gesperrt.mp3"_s, u"Gesperrt"_s, u"z.mp3"_s}, 0));
+
+    QCOMPARE(rows(), (QStringList{u"[x] a.mp3"_s, u"[x] z.mp3"_s}));
+    QCOMPARE(cardFiles(), (QStringList{u"a.mp3=a.mp3"_s, u"z.mp3=z.mp3"_s}));
+    QCOMPARE(m_message,
+             u"Diese Titel und Ordner konnten nicht gelesen werden und wurden nicht kopiert:\n\n"_s
+                 + inLibrary(u"gesperrt.mp3"_s) + u'\n' + inLibrary(u"Gesperrt"_s));
+    QVERIFY(QFile::setPermissions(inLibrary(u"Gesperrt"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 int main(int argc, char *argv[])
