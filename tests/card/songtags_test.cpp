@@ -5,6 +5,7 @@
 #include "card/songtags.h"
 
 #include "scratchfolder.h"
+#include "tagfields.h"
 #include "taggedsongs.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-std::string syncsafe(std::uint32_t size)
-{
-    return {char((size >> 21) & 0x7F), char((size >> 14) & 0x7F), char((size >> 7) & 0x7F), char(size & 0x7F)};
-}
-
-std::string bigEndian(std::uint32_t size)
-{
-    return {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
-}
 
 std::string littleEndian(std::uint32_t value)
 {
