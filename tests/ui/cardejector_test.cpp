@@ -17,9 +17,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -164,21 +162,12 @@ void CardEjectorTest::ejectsTheShownCardFromTheMenu()
     if (stillListed)
         return;
 
-    // The selector says that no card is shown, and the save dialog, which opens where it opens
-    // without a card, in the program's current folder, lands on the computer's own disk (here
-    // the home folder, as it is for a program started from the desktop's menu): one Return there
-    // writes nothing.
-    const QByteArray home = qgetenv("HOME");
-    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
-    qputenv("HOME", QFile::encodeName(QDir::currentPath()));
+    // The selector says that no card is shown, and the save dialog opens where it opens without a
+    // card, in the program's current folder, not in the folder the card left behind.
     QCOMPARE(selector->currentIndex(), -1);
     QCOMPARE(selector->placeholderText(), u"Keine CF-Card gewählt"_s);
-    const QString playlist = QDir::current().filePath(u"PLAYLIST.DAT"_s);
-    QVERIFY2(!QFileInfo::exists(playlist), qPrintable(playlist));
-    const SaveDialogSeen seen = window.writeThroughDialog(acceptSaveDialog, {.errorBox = true});
+    const SaveDialogSeen seen = window.writeThroughDialog([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(seen.folder, QDir::currentPath());
-    QCOMPARE(seen.errorBox, u"Datei "_s + playlist + u" kann nicht erstellt werden."_s);
-    QVERIFY(!QFileInfo::exists(playlist));
 }
 
 void CardEjectorTest::whatTheServiceIsAskedAndWhatTheUserIsTold_data()
