@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the code's format, builds, and runs every test: once normally
 # (with the tests that boot a kernel of their own to reach a real FAT driver), once under
-# AddressSanitizer and UBSan; then the static analysis of scripts/lint.sh (its whole reading is
-# the lint build preset: cmake --build --preset lint).
+# AddressSanitizer and UBSan; then the static analysis of scripts/lint.sh on every file (alone, it
+# is the lint build preset: cmake --build --preset lint).
 #
 #   ./test.sh                 everything
 #   ./test.sh CTEST_ARGS...   the normal build's tests that ctest picks with the arguments,
