@@ -5,6 +5,7 @@
 #include "songnames.h"
 #include "songplace.h"
 
+#include "core/amounttext.h"
 #include "core/failure.h"
 
 #include <fcntl.h>
@@ -33,16 +34,6 @@ std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
 std::uint64_t entriesOfName(const std::string &name)
 {
     return entryBytes * (1 + (name.size() + longNameCharactersPerEntry - 1) / longNameCharactersPerEntry);
-}
-
-// An amount as the desktop shows it, in decimal megabytes or gigabytes with one decimal, rounded
-// up or down, so that a need is never shown smaller, nor free room or a limit larger, than it is.
-std::string amountText(std::uint64_t bytes, bool roundUp)
-{
-    const bool gigabytes = bytes >= 1000'000'000ULL;
-    const std::uint64_t tenth = gigabytes ? 100'000'000ULL : 100'000ULL;
-    const std::uint64_t tenths = roundUp ? (bytes + tenth - 1) / tenth : bytes / tenth;
-    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + (gigabytes ? " GB" : " MB");
 }
 
 // Whether the copy may write the song: not when the card holds it already, with the same bytes,
@@ -77,9 +68,10 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
 {
     for (const SongSource &song : songs) {
         if (song.size > largestFatFile)
-            throw core::Failure("Datei " + fileNameOfPath(song.path) + " ist mit " + amountText(song.size, true)
+            throw core::Failure("Datei " + fileNameOfPath(song.path) + " ist mit "
+                                + core::amountText(song.size, core::Rounding::Up)
                                 + " zu groß für die Karte: Eine Datei auf der Karte kann höchstens "
-                                + amountText(largestFatFile, false) + " groß sein");
+                                + core::amountText(largestFatFile, core::Rounding::Down) + " groß sein");
     }
     if (songs.empty())
         return;
@@ -104,8 +96,9 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
         needed += roundedUp(folderGrowth(folder.get(), entries), cluster);
     const std::uint64_t available = static_cast<std::uint64_t>(volume.f_bavail) * cluster;
     if (needed > available)
-        throw core::Failure("Auf der Karte ist nicht genug Platz: Die Lieder brauchen " + amountText(needed, true)
-                            + ", frei sind " + amountText(available, false));
+        throw core::Failure("Auf der Karte ist nicht genug Platz: Die Lieder brauchen "
+                            + core::amountText(needed, core::Rounding::Up) + ", frei sind "
+                            + core::amountText(available, core::Rounding::Down));
 }
 
 } // namespace card

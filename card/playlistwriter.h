@@ -32,4 +32,9 @@ std::unique_ptr<ByteSink> fileSinkFor(int fd);
 void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor = fileSinkFor,
                    std::optional<VolumeId> folderVolume = std::nullopt);
 
+// The same for the playlist's bytes made from the rows beforehand, so that the rows need not be
+// reached while the card is written.
+void writePlaylistFile(const std::string &fileName, const std::string &content,
+                       const SinkFactory &sinkFor = fileSinkFor, std::optional<VolumeId> folderVolume = std::nullopt);
+
 } // namespace card

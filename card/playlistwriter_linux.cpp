@@ -338,7 +338,12 @@ std::unique_ptr<ByteSink> fileSinkFor(int fd)
 void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor,
                    std::optional<VolumeId> folderVolume)
 {
-    const std::string content = core::playlistFile(rows);
+    writePlaylistFile(fileName, core::playlistFile(rows), sinkFor, folderVolume);
+}
+
+void writePlaylistFile(const std::string &fileName, const std::string &content, const SinkFactory &sinkFor,
+                       std::optional<VolumeId> folderVolume)
+{
     const std::string file = followLinks(fileName);
 
     struct stat target = {};

@@ -1,10 +1,13 @@
 #include "albumsort.h"
 
 #include "checklistrows.h"
-#include "tagreadingprogress.h"
+#include "slowcardwork.h"
+#include "workprogress.h"
 
 #include "card/albumsort.h"
 #include "core/trackorder.h"
+
+using namespace Qt::StringLiterals;
 
 void sortRowsByAlbum(CheckListRows &rows, const std::string &cardRoot, QWidget *window)
 {
@@ -13,11 +16,17 @@ void sortRowsByAlbum(CheckListRows &rows, const std::string &cardRoot, QWidget *
     for (int row = 0; row < rows.count(); ++row)
         paths.push_back(cardRoot + rows.systemName(row));
 
+    const WorkLook look{.objectName = u"TagReadingProgress"_s,
+                        .title = u"Nach Album sortieren"_s,
+                        .firstText = u"Die Angaben der Titel werden von der Karte gelesen …"_s,
+                        .barName = u"Fortschritt des Lesens"_s,
+                        .stoppingText = u"Das Lesen wird abgebrochen …"_s};
     std::optional<std::vector<int>> order;
-    {
-        TagReadingProgress progress(window, paths.size());
-        order = card::albumOrder(paths, [&progress](std::size_t read) { return progress.advance(read); });
-    }
+    runSlowCardWork(window, look, [&paths, &order, &look](WorkProgress &progress) {
+        order = card::albumOrder(paths, [&](std::size_t read) {
+            return progress.report({look.firstText, read, paths.size()});
+        });
+    });
     if (order)
         core::reorderRows(rows, *order);
 }

@@ -1,5 +1,7 @@
 #include "cardejector.h"
 
+#include "workprogress.h"
+
 #include "core/failure.h"
 
 #include <QDBusArgument>
@@ -7,8 +9,10 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QFile>
 #include <QMap>
+#include <QThread>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +28,7 @@ const QString filesystemInterface = u"org.freedesktop.UDisks2.Filesystem"_s;
 const QString driveInterface = u"org.freedesktop.UDisks2.Drive"_s;
 
 // Flushing what the card still holds in the system's cache can take a while on a slow card; the
-// window waits for it as it waits for a save.
+// user may stop waiting for it sooner.
 constexpr int callTimeoutMilliseconds = 5 * 60 * 1000;
 
 // The failure for an answer of the disk service, in the user's words.
@@ -42,13 +46,28 @@ core::Failure failureFor(const QDBusError &error, const char *otherwise)
     return core::Failure(otherwise);
 }
 
+// The user asked the eject to stop: the program waits for the service no longer.
+struct EjectStopped
+{
+};
+
+// How often a wait for the service looks whether the user asked it to stop.
+constexpr unsigned long stopLookMilliseconds = 20;
+
 QDBusMessage call(const QString &object, const QString &interface, const QString &method, const QVariantList &arguments,
-                  const char *failureText)
+                  const char *failureText, const WorkProgress &progress)
 {
     QDBusMessage request = QDBusMessage::createMethodCall(udisks, object, interface, method);
     request.setArguments(arguments);
     request.setInteractiveAuthorizationAllowed(true);
-    const QDBusMessage reply = QDBusConnection::systemBus().call(request, QDBus::Block, callTimeoutMilliseconds);
+    // The connection's own thread takes the answer; this thread has no event loop to be told by.
+    const QDBusPendingCall pending = QDBusConnection::systemBus().asyncCall(request, callTimeoutMilliseconds);
+    while (!pending.isFinished()) {
+        if (progress.stopAsked())
+            throw EjectStopped();
+        QThread::msleep(stopLookMilliseconds);
+    }
+    const QDBusMessage reply = pending.reply();
     if (reply.type() != QDBusMessage::ReplyMessage)
         throw failureFor(QDBusError(reply), failureText);
     return reply;
@@ -60,13 +79,13 @@ QVariantList interactiveOptions()
     return {QVariantMap{{u"auth.no_user_interaction"_s, false}}};
 }
 
-ManagedObjects managedObjects()
+ManagedObjects managedObjects(const WorkProgress &progress)
 {
     qDBusRegisterMetaType<QByteArrayList>();
     qDBusRegisterMetaType<InterfaceProperties>();
     qDBusRegisterMetaType<ManagedObjects>();
     const QDBusMessage reply = call(u"/org/freedesktop/UDisks2"_s, u"org.freedesktop.DBus.ObjectManager"_s,
-                                    u"GetManagedObjects"_s, {}, "Die Karte kann nicht ausgeworfen werden");
+                                    u"GetManagedObjects"_s, {}, "Die Karte kann nicht ausgeworfen werden", progress);
     return qdbus_cast<ManagedObjects>(reply.arguments().value(0));
 }
 
@@ -91,31 +110,41 @@ QByteArray mountPointOf(const QString &cardRoot)
     return mountPoint;
 }
 
-} // namespace
-
-Q_DECLARE_METATYPE(InterfaceProperties)
-Q_DECLARE_METATYPE(ManagedObjects)
-
-void ejectCard(const QString &cardRoot)
+// Unmounts the file system mounted at the mount point, then switches its drive off.
+void ejectCardAt(const QByteArray &mountPoint, const WorkProgress &progress)
 {
-    const QByteArray mountPoint = mountPointOf(cardRoot);
-    const ManagedObjects objects = managedObjects();
+    const ManagedObjects objects = managedObjects(progress);
     for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
         if (!object->contains(filesystemInterface) || !isMountedAt(object->value(filesystemInterface), mountPoint))
             continue;
 
         call(object.key().path(), filesystemInterface, u"Unmount"_s, interactiveOptions(),
-             "Die Karte kann nicht ausgehängt werden");
+             "Die Karte kann nicht ausgehängt werden", progress);
         const auto drivePath = object->value(blockInterface).value(u"Drive"_s).value<QDBusObjectPath>().path();
         const QVariantMap drive = objects.value(QDBusObjectPath(drivePath)).value(driveInterface);
         // The card's data is safe from here on; a reader that cannot be switched off is said so.
         const char *stillOn = "Die Karte ist ausgehängt und kann gezogen werden, nur das Kartenlesegerät "
                               "lässt sich nicht ausschalten";
         if (drive.value(u"CanPowerOff"_s).toBool())
-            call(drivePath, driveInterface, u"PowerOff"_s, interactiveOptions(), stillOn);
+            call(drivePath, driveInterface, u"PowerOff"_s, interactiveOptions(), stillOn, progress);
         else if (drive.value(u"Ejectable"_s).toBool())
-            call(drivePath, driveInterface, u"Eject"_s, interactiveOptions(), stillOn);
+            call(drivePath, driveInterface, u"Eject"_s, interactiveOptions(), stillOn, progress);
         return;
     }
     throw core::Failure("Die Karte ist kein Laufwerk, das sich auswerfen lässt");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(InterfaceProperties)
+Q_DECLARE_METATYPE(ManagedObjects)
+
+bool ejectCard(const QString &cardRoot, const WorkProgress &progress)
+{
+    try {
+        ejectCardAt(mountPointOf(cardRoot), progress);
+        return true;
+    } catch (const EjectStopped &) {
+        return false;
+    }
 }

@@ -1,5 +1,7 @@
 #include "germanfilecolumns.h"
 
+#include "core/amounttext.h"
+
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -21,6 +23,12 @@ QLocale german()
     return {QLocale::German, QLocale::Germany};
 }
 
+// In the units the program's other texts use, not in the binary ones Qt gives.
+QString amount(qint64 bytes)
+{
+    return QString::fromStdString(core::amountText(static_cast<std::uint64_t>(std::max<qint64>(bytes, 0))));
+}
+
 } // namespace
 
 QVariant GermanFileColumns::data(const QModelIndex &index, int role) const
@@ -31,7 +39,7 @@ QVariant GermanFileColumns::data(const QModelIndex &index, int role) const
     const QModelIndex file = mapToSource(index);
     switch (index.column()) {
     case SizeColumn:
-        return files->isDir(file) ? QString() : german().formattedDataSize(files->size(file));
+        return files->isDir(file) ? QString() : amount(files->size(file));
     case DateColumn:
         return german().toString(files->lastModified(file), QLocale::ShortFormat);
     default:
@@ -43,7 +51,7 @@ void showColumnsInGerman(QFileDialog &dialog)
 {
     dialog.setProxyModel(new GermanFileColumns(&dialog));
     // Qt sizes the columns for "128.88 GB", "mp3Folder" and an American date, and gives the name
-    // the width of 26 letters, which pushes the date out of sight; German sizes ("1023 Bytes"),
+    // the width of 26 letters, which pushes the date out of sight; German sizes ("999 Bytes"),
     // types ("MP3-Audio", "Leeres Dokument") and dates need more. The name takes what they leave.
     auto *view = dialog.findChild<QTreeView *>(u"treeView"_s);
     if (!view)
@@ -58,7 +66,7 @@ void showColumnsInGerman(QFileDialog &dialog)
         view->header()->resizeSection(
             column, width + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8);
     };
-    fit(SizeColumn, {german().formattedDataSize(1023), german().formattedDataSize(1000 * 1024 * 1024 - 10 * 1024)});
+    fit(SizeColumn, {amount(999), amount(999'000'000)});
     fit(TypeColumn, {u"Einfaches Textdokument"_s});
     fit(DateColumn, {german().toString(QDateTime(QDate(2028, 12, 28), QTime(20, 28)), QLocale::ShortFormat)});
 }

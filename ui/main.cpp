@@ -9,14 +9,17 @@
 #include "errorbox.h"
 #include "germanfilecolumns.h"
 #include "namesort.h"
+#include "slowcardwork.h"
 #include "songdrop.h"
 #include "tracklistwidget.h"
+#include "workprogress.h"
 
 #include "card/cardfolder.h"
 #include "card/cardscan.h"
 #include "card/playlistreader.h"
 #include "card/playlistwriter.h"
 #include "core/failure.h"
+#include "core/playlistformat.h"
 #include "core/trackchecks.h"
 #include "core/trackmoves.h"
 #include "core/trackorder.h"
@@ -29,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <exception>
@@ -125,11 +129,21 @@ void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)()
 
 void TMainForm::runHandler(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (...) {
-        showErrorBox(this, failureText(std::current_exception()));
+    // While a handler waits for the card, the window goes on answering; whatever still reaches a
+    // handler then, such as a screen reader pressing a button, is dropped: one action at a time.
+    if (m_handlerRunning)
+        return;
+    std::exception_ptr failure;
+    {
+        const QScopedValueRollback running(m_handlerRunning, true);
+        try {
+            handler();
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
+    if (failure)
+        showErrorBox(this, failureText(failure));
 }
 
 void TMainForm::runHandler(void (TMainForm::*handler)())
@@ -218,8 +232,17 @@ void TMainForm::BtnWriteClick()
 
     const QString fileName = dialog->selectedFiles().value(0);
     m_lastPlaylist.remember(fileName);
-    card::writePlaylist(QFile::encodeName(fileName).toStdString(), m_rows, card::fileSinkFor,
-                        m_dialogFolders.volumeWhenShown(QFileInfo(fileName).absolutePath()));
+    const std::string path = QFile::encodeName(fileName).toStdString();
+    const std::string content = core::playlistFile(m_rows);
+    const std::optional<card::VolumeId> folderVolume =
+        m_dialogFolders.volumeWhenShown(QFileInfo(fileName).absolutePath());
+    // A playlist is never left half written: the save runs to its end.
+    const WorkLook look{.objectName = u"PlaylistSaveProgress"_s,
+                        .title = u"Playliste auf Karte schreiben"_s,
+                        .firstText = u"Die Playliste wird auf die Karte geschrieben …"_s,
+                        .barName = u"Fortschritt des Schreibens"_s};
+    runSlowCardWork(this, look,
+                    [&](WorkProgress &) { card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume); });
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
@@ -281,7 +304,16 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
 void TMainForm::MenuEjectCardClick()
 {
     // The selector lets the card go by itself once the system has unmounted it.
-    ejectCard(DriveComboBox->cardRoot());
+    const QString cardRoot = DriveComboBox->cardRoot();
+    const WorkLook look{.objectName = u"CardEjectProgress"_s,
+                        .title = u"Karte auswerfen"_s,
+                        .firstText = u"Die Karte wird ausgeworfen …"_s,
+                        .barName = u"Fortschritt des Auswerfens"_s,
+                        .stoppingText = u"Das Warten auf das Auswerfen wird abgebrochen …"_s};
+    bool ejected = false;
+    runSlowCardWork(this, look, [&](WorkProgress &progress) { ejected = ejectCard(cardRoot, progress); });
+    if (!ejected)
+        return;
     // Said, as file managers say it: otherwise the card just vanishes from the selector, and the
     // list still shows its tracks.
     QMessageBox box(QMessageBox::Information, applicationTitle(),

@@ -78,6 +78,8 @@ private:
     QAction *MenuUncheckAll = nullptr;
     QAction *MenuEjectCard = nullptr;
 
+    // Whether a handler runs, waiting on the card perhaps while the window goes on answering.
+    bool m_handlerRunning = false;
     CheckListRows m_rows;
     // What the save dialog offers: the default name at first, then the file last chosen.
     PlaylistLocation m_lastPlaylist;

@@ -4,10 +4,11 @@
 #include "checklistrows.h"
 #include "droppedplaylistsmessage.h"
 #include "namelist.h"
-#include "offthread.h"
-#include "songcopyprogress.h"
+#include "slowcardwork.h"
+#include "workprogress.h"
 
 #include "card/songcopy.h"
+#include "core/amounttext.h"
 #include "core/droppedrows.h"
 #include "core/failure.h"
 
@@ -32,6 +33,27 @@ void tellPassedOver(const std::vector<std::string> &others, const std::vector<st
     QMessageBox box(QMessageBox::Information, applicationTitle(), parts.join(u"\n\n"_s), QMessageBox::Ok, window);
     box.setObjectName(u"PassedOverFiles"_s);
     box.exec();
+}
+
+// The walk through the dropped folders first, then the songs' tags.
+WorkProgress::Step collectingStep(const card::Collecting &collecting)
+{
+    return {collecting.read == 0 ? u"Die Titel werden zusammengestellt … (%1 Dateien gefunden)"_s.arg(collecting.found)
+                                 : u"Die Titel werden zusammengestellt … (%1 Dateien gelesen)"_s.arg(collecting.read)};
+}
+
+QString amount(std::uint64_t bytes)
+{
+    return QString::fromStdString(core::amountText(bytes));
+}
+
+WorkProgress::Step copyStep(const card::CopyProgress &copy)
+{
+    return {u"Titel %1 von %2: %3\n%4 von %5 kopiert"_s.arg(copy.song)
+                .arg(copy.songs)
+                .arg(QFile::decodeName(QByteArray::fromStdString(copy.name)), amount(copy.bytesCopied),
+                     amount(copy.bytesTotal)),
+            copy.bytesCopied, copy.bytesTotal};
 }
 
 } // namespace
@@ -59,24 +81,26 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<c
 
     std::optional<card::DroppedFiles> files;
     card::SongCopyResult copy;
-    {
-        SongCopyProgress progress(window);
-        runOffTheWindowThread([&] {
-            files = card::collectDroppedFiles(
-                dropped, [&progress](const card::Collecting &now) { return progress.gathered(now); });
-        });
-        if (!files)
+    // Up at once: it keeps the window from a second drop or a scan while the card is written.
+    const WorkLook look{.objectName = u"SongCopyProgress"_s,
+                        .title = u"Titel auf die Karte kopieren"_s,
+                        .firstText = u"Die Titel werden zusammengestellt …"_s,
+                        .barName = u"Fortschritt des Kopierens"_s,
+                        .stoppingText = u"Das Kopieren wird abgebrochen …"_s,
+                        .showsAtOnce = true};
+    runSlowCardWork(window, look, [&](WorkProgress &progress) {
+        files = card::collectDroppedFiles(
+            dropped, [&progress](const card::Collecting &now) { return progress.report(collectingStep(now)); });
+        if (!files || files->songs.empty())
             return;
-        if (!files->songs.empty()) {
-            // Checked at the last moment: the songs' tags may take long to read.
-            checkSongsMayGoOnto(cardRoot, cardVolume);
-            card::checkRoomFor(cardRoot, files->songs);
-            runOffTheWindowThread([&] {
-                copy = card::copySongs(cardRoot, files->songs,
-                                       [&progress](const card::CopyProgress &now) { return progress.copied(now); });
-            });
-        }
-    }
+        // Checked at the last moment: the songs' tags may take long to read.
+        checkSongsMayGoOnto(cardRoot, cardVolume);
+        card::checkRoomFor(cardRoot, files->songs);
+        copy = card::copySongs(cardRoot, files->songs,
+                               [&progress](const card::CopyProgress &now) { return progress.report(copyStep(now)); });
+    });
+    if (!files)
+        return;
 
     std::vector<core::DroppedSong> songs;
     for (const card::SongOnCard &song : copy.songs)

@@ -4,6 +4,7 @@
 // noted, and an unmount it is asked for unmounts the real volume, so that the window sees the
 // card leave as it would.
 
+#include "eventloopticks.h"
 #include "mainformdriver.h"
 #include "modaldialogs.h"
 #include "tmpfsmount.h"
@@ -11,13 +12,17 @@
 #include "core/failure.h"
 #include "ui/cardejector.h"
 #include "ui/main.h"
+#include "ui/workprogress.h"
 
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -53,7 +58,8 @@ void addCard(const QString &name, const QString &mountPoint, const QString &unmo
 QString ejectFailure(const QString &cardRoot)
 {
     try {
-        ejectCard(cardRoot);
+        const WorkProgress progress;
+        ejectCard(cardRoot, progress);
         return {};
     } catch (const core::Failure &failure) {
         return QString::fromUtf8(failure.what());
@@ -75,6 +81,7 @@ private slots:
     void ejectsTheShownCardFromTheMenu();
     void whatTheServiceIsAskedAndWhatTheUserIsTold_data();
     void whatTheServiceIsAskedAndWhatTheUserIsTold();
+    void aSlowUnmountLeavesTheWindowRunningAndTheWaitCanBeStopped();
     // Stops the service: the last test.
     void withoutTheService();
 
@@ -214,6 +221,45 @@ void CardEjectorTest::whatTheServiceIsAskedAndWhatTheUserIsTold()
 
     QCOMPARE(ejectFailure(cardRoot), failure);
     QCOMPARE(callMock(u"Calls"_s), calls);
+}
+
+void CardEjectorTest::aSlowUnmountLeavesTheWindowRunningAndTheWaitCanBeStopped()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    addCard(u"sdc"_s, card.rootPath());
+    const QTemporaryDir scratch;
+    const QString gate = scratch.filePath(u"unmount may go on"_s);
+    callMock(u"HoldUnmounts"_s, {gate});
+
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    MainFormDriver window(*form, m_answers);
+    QVERIFY(window.showVolume(card.rootPath()));
+
+    const EventLoopTicks ticks;
+    QString dialogName;
+    QString title;
+    int ticksWhileWaiting = 0;
+    m_answers.whenModalDialogOpens([&](QWidget *dialog) {
+        dialogName = dialog->objectName();
+        title = dialog->windowTitle();
+        ticksWhileWaiting = ticks.count();
+        if (auto *button = dialog->findChild<QPushButton *>())
+            button->click();
+    });
+    window.chooseInMenu(ejectEntry);
+
+    QCOMPARE(dialogName, u"CardEjectProgress"_s);
+    QCOMPARE(title, u"Karte auswerfen"_s);
+    QVERIFY2(ticksWhileWaiting > 5, qPrintable(QString::number(ticksWhileWaiting)));
+    // No box says that the card may be pulled: the program no longer knows. When the service has
+    // finished after all, the card leaves the selector as ever.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(QFile(gate).open(QIODevice::WriteOnly));
+    QCOMPARE(callMock(u"Calls"_s), QStringList{u"Unmount sdc"_s});
+    QTRY_VERIFY(window.selector()->findData(card.rootPath()) < 0);
 }
 
 void CardEjectorTest::withoutTheService()

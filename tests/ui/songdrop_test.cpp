@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +22,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -452,7 +452,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     QTimer watch;
     watch.setInterval(0);
     connect(&watch, &QTimer::timeout, this, [&] {
-        auto *dialog = m_form->findChild<QProgressDialog *>();
+        auto *dialog = m_form->findChild<QDialog *>(u"SongCopyProgress"_s);
         if (!dialog || !dialog->isVisible())
             return;
         title = dialog->windowTitle();
@@ -470,7 +470,8 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
 
     QCOMPARE(title, u"Titel auf die Karte kopieren"_s);
     QCOMPARE(barName, u"Fortschritt des Kopierens"_s);
-    const QString ofTotal = u" von %1 MB kopiert"_s.arg(QLocale(QLocale::German).toString(total / 1048576.0, 'f', 1));
+    // In decimal megabytes, as the room box and the desktop count them.
+    const QString ofTotal = u" von %1 MB kopiert"_s.arg(QLocale(QLocale::German).toString(total / 1e6, 'f', 1));
     QVERIFY2(seen.contains(ofTotal), qPrintable(seen + u" / "_s + ofTotal));
     QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] 1.mp3"_s}));
     QCOMPARE(QDir(m_card->rootPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),

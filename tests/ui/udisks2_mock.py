@@ -1,7 +1,8 @@
 '''The desktop's disk service, UDisks2, as far as ejecting a card goes: the object manager with
 the cards that a test adds, each a drive with one mounted file system. Every call of Unmount,
 PowerOff and Eject is noted, for Calls() to tell; an Unmount that succeeds unmounts the real
-volume when there is one at the mount point, so that the mount table changes as it would.'''
+volume when there is one at the mount point, so that the mount table changes as it would. An
+unmount may be held back, as a slow card's flush holds it, until a file that the test makes.'''
 
 import dbus
 
@@ -20,6 +21,7 @@ DRIVE_IFACE = 'org.freedesktop.UDisks2.Drive'
 
 def load(mock, parameters):
     mock.calls = []
+    mock.unmount_gate = ''
     mock.AddObject(MAIN_OBJ + '/Manager', 'org.freedesktop.UDisks2.Manager', {'Version': '2.9.4'}, [])
 
 
@@ -52,12 +54,20 @@ def AddCard(self, name, mount_point, unmount_error, power_off_error, can_power_o
                    {'Drive': dbus.ObjectPath(drive), 'Device': dbus.ByteArray(f'/dev/{name}1'.encode() + b'\0')},
                    [])
     mounted = dbus.Array([dbus.ByteArray(mount_point.encode() + b'\0')], signature='ay')
-    unmount = (f'import os, subprocess\n'
+    unmount = (f'import os, subprocess, time\n'
+               f'gate = objects["{MAIN_OBJ}"].unmount_gate\n'
+               f'while gate and not os.path.exists(gate): time.sleep(0.01)\n'
                f'if os.path.ismount("{mount_point}"): subprocess.run(["umount", "{mount_point}"], check=True)\n'
                f'self.UpdateProperties("{FILESYSTEM_IFACE}", {{"MountPoints": dbus.Array([], signature="ay")}})\n')
     filesystem = dbusmock_objects()[block]
     filesystem.AddProperties(FILESYSTEM_IFACE, {'MountPoints': mounted})
     filesystem.AddMethod(FILESYSTEM_IFACE, 'Unmount', 'a{sv}', '', method_code(name, 'Unmount', unmount_error, unmount))
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def HoldUnmounts(self, gate):
+    '''Every unmount from now on waits, the whole stand-in with it, until a file is at `gate`.'''
+    self.unmount_gate = gate
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='as')
@@ -72,3 +82,4 @@ def RemoveCards(self):
     for path in [path for path in dbusmock_objects() if '/drives/' in path or '/block_devices/' in path]:
         self.RemoveObject(path)
     self.calls = []
+    self.unmount_gate = ''

@@ -1,0 +1,50 @@
+#include "amounttext.h"
+
+#include <array>
+
+namespace core {
+
+namespace {
+
+struct Unit
+{
+    std::uint64_t bytes;
+    const char *name;
+};
+
+constexpr std::array units = {Unit{1'000'000'000'000ULL, " TB"}, Unit{1'000'000'000ULL, " GB"},
+                              Unit{1'000'000ULL, " MB"}, Unit{1'000ULL, " kB"}};
+
+std::uint64_t rounded(std::uint64_t bytes, std::uint64_t step, Rounding rounding)
+{
+    // Split before adding, so that no amount near the largest one overflows.
+    const std::uint64_t whole = bytes / step;
+    const std::uint64_t rest = bytes % step;
+    switch (rounding) {
+    case Rounding::Up:
+        return whole + (rest > 0 ? 1 : 0);
+    case Rounding::Down:
+        return whole;
+    case Rounding::Nearest:
+        break;
+    }
+    return whole + (rest >= step - step / 2 ? 1 : 0);
+}
+
+} // namespace
+
+std::string amountText(std::uint64_t bytes, Rounding rounding)
+{
+    for (const Unit &unit : units) {
+        if (bytes < unit.bytes)
+            continue;
+        const std::uint64_t tenths = rounded(bytes, unit.bytes / 10, rounding);
+        // 999,96 MB shown rounded is 1000,0 MB: said as 1,0 GB, but for the largest unit.
+        if (tenths >= 10'000 && &unit != units.data())
+            return amountText(tenths * (unit.bytes / 10), rounding);
+        return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + unit.name;
+    }
+    return std::to_string(bytes) + (bytes == 1 ? " Byte" : " Bytes");
+}
+
+} // namespace core
