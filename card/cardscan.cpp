@@ -21,29 +21,40 @@ bool matches(const FolderEntry &entry, std::string_view extension)
 
 } // namespace
 
-void scanCard(CardFolder &folder, core::TrackList &rows)
+std::vector<FolderEntry> cardTracks(CardFolder &folder)
 {
-    // Listed before the rows go: a card that fails leaves the list as it was.
     const std::optional<std::vector<FolderEntry>> listed = folder.entries();
     if (!listed)
         throw core::Failure("Die Karte " + folder.root() + " kann nicht gelesen werden");
     const std::vector<FolderEntry> &entries = *listed;
-    rows.clear();
 
     // The name is tested before the attributes are asked for: the name is at hand, while each
     // question for attributes opens the file, and most files of a card are no track.
-    const auto AddCardFile = [&rows](const FolderEntry &entry) { rows.append(entry.shortName, entry.name); };
-
+    std::vector<FolderEntry> tracks;
     for (const FolderEntry &entry : entries) {
         if (matches(entry, ".mp3") && folder.isPlainFile(entry))
-            AddCardFile(entry);
+            tracks.push_back(entry);
     }
     for (const FolderEntry &entry : entries) {
         if (matches(entry, ".bat") && !entry.name.starts_with('$') && folder.isPlainFile(entry))
-            AddCardFile(entry);
+            tracks.push_back(entry);
     }
+    return tracks;
+}
 
+void listTracks(const std::vector<FolderEntry> &tracks, core::TrackList &rows)
+{
+    rows.clear();
+    const auto AddCardFile = [&rows](const FolderEntry &entry) { rows.append(entry.shortName, entry.name); };
+    for (const FolderEntry &entry : tracks)
+        AddCardFile(entry);
     core::checkAllRows(rows, true);
+}
+
+void scanCard(CardFolder &folder, core::TrackList &rows)
+{
+    // Listed before the rows go: a card that fails leaves the list as it was.
+    listTracks(cardTracks(folder), rows);
 }
 
 } // namespace card

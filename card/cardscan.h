@@ -1,5 +1,9 @@
 #pragma once
 
+#include "folderentry.h"
+
+#include <vector>
+
 namespace core {
 class TrackList;
 }
@@ -15,5 +19,12 @@ class CardFolder;
 // while it is listed raises "Die Karte <root> kann nicht gelesen werden" and leaves the list as it
 // was.
 void scanCard(CardFolder &folder, core::TrackList &rows);
+
+// The two halves of a scan, for a caller that reads the card on one thread and fills the rows on
+// another. The files of the card's root folder that become rows, in their order; raises as the
+// scan does when the folder fails while it is listed.
+std::vector<FolderEntry> cardTracks(CardFolder &folder);
+// Fills the list with those files, every row ticked; a row the list refuses ends it, as above.
+void listTracks(const std::vector<FolderEntry> &tracks, core::TrackList &rows);
 
 } // namespace card

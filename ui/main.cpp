@@ -202,9 +202,21 @@ void TMainForm::BtnReadClick()
 {
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
     m_cardVolume = card::volumeOf(CardPath);
-    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
-    m_rows.setCodePage(folder->codePage());
-    card::scanCard(*folder, m_rows);
+    // Read off the window's thread, since a card with many files is slow to list; the rows go
+    // only once it has been read, so a card that fails leaves them as they were.
+    const WorkLook look{.objectName = u"CardScanProgress"_s,
+                        .title = u"CF-Card durchsuchen"_s,
+                        .firstText = u"Die Karte wird durchsucht …"_s,
+                        .barName = u"Fortschritt der Suche"_s};
+    std::vector<card::FolderEntry> tracks;
+    card::CodePage codePage;
+    runSlowCardWork(this, look, [&](WorkProgress &) {
+        const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
+        codePage = folder->codePage();
+        tracks = card::cardTracks(*folder);
+    });
+    m_rows.setCodePage(codePage);
+    card::listTracks(tracks, m_rows);
 }
 
 void TMainForm::BtnUpClick()
