@@ -35,14 +35,17 @@ std::uint64_t rounded(std::uint64_t bytes, std::uint64_t step, Rounding rounding
 
 std::string amountText(std::uint64_t bytes, Rounding rounding)
 {
-    for (const Unit &unit : units) {
-        if (bytes < unit.bytes)
+    for (std::size_t unit = 0; unit < units.size(); ++unit) {
+        if (bytes < units[unit].bytes)
             continue;
-        const std::uint64_t tenths = rounded(bytes, unit.bytes / 10, rounding);
-        // 999,96 MB shown rounded is 1000,0 MB: said as 1,0 GB, but for the largest unit.
-        if (tenths >= 10'000 && &unit != units.data())
-            return amountText(tenths * (unit.bytes / 10), rounding);
-        return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + unit.name;
+        std::size_t shown = unit;
+        std::uint64_t tenths = rounded(bytes, units[unit].bytes / 10, rounding);
+        // 999,96 MB rounds to 1000,0 MB: that is said as 1,0 GB.
+        if (tenths >= 10'000 && unit > 0) {
+            shown = unit - 1;
+            tenths = rounded(bytes, units[shown].bytes / 10, rounding);
+        }
+        return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + units[shown].name;
     }
     return std::to_string(bytes) + (bytes == 1 ? " Byte" : " Bytes");
 }

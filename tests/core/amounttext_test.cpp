@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AmountCase{0, Nearest, "0 Bytes"}, AmountCase{1, Nearest, "1 Byte"},
                     AmountCase{999, Up, "999 Bytes"}, AmountCase{1000, Nearest, "1,0 kB"},
                     // 3 MiB, which a binary unit would call "3,0 MB".
-                    AmountCase{3 * 1024 * 1024, Nearest, "3,1 MB"}, AmountCase{314'572'800, Nearest, "314,6 MB"},
+                    AmountCase{3ULL * 1024 * 1024, Nearest, "3,1 MB"}, AmountCase{314'572'800, Nearest, "314,6 MB"},
                     AmountCase{45'000'001, Up, "45,1 MB"}, AmountCase{45'099'999, Down, "45,0 MB"},
                     AmountCase{45'049'999, Nearest, "45,0 MB"}, AmountCase{45'050'000, Nearest, "45,1 MB"},
                     // The largest file FAT can hold, as a limit.

@@ -10,7 +10,7 @@ class EventLoopTicks
 public:
     EventLoopTicks()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_ticks; });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { ++m_ticks; });
         m_timer.start(10);
     }
 
