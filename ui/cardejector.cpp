@@ -102,7 +102,7 @@ bool isMountedAt(const QVariantMap &filesystem, const QByteArray &mountPoint)
     return false;
 }
 
-QByteArray mountPointOf(const QString &cardRoot)
+QByteArray udisksMountPoint(const QString &cardRoot)
 {
     QByteArray mountPoint = QFile::encodeName(cardRoot);
     while (mountPoint.size() > 1 && mountPoint.endsWith('/'))
@@ -142,7 +142,7 @@ Q_DECLARE_METATYPE(ManagedObjects)
 bool ejectCard(const QString &cardRoot, const WorkProgress &progress)
 {
     try {
-        ejectCardAt(mountPointOf(cardRoot), progress);
+        ejectCardAt(udisksMountPoint(cardRoot), progress);
         return true;
     } catch (const EjectStopped &) {
         return false;

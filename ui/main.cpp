@@ -11,6 +11,7 @@
 #include "namesort.h"
 #include "slowcardwork.h"
 #include "songdrop.h"
+#include "tracklistaccessible.h"
 #include "tracklistwidget.h"
 #include "workprogress.h"
 
@@ -66,6 +67,8 @@ TMainForm::TMainForm(QWidget *parent)
     , m_rows(CheckListBox)
     , m_lastPlaylist(u"PLAYLIST.DAT"_s)
 {
+    // Before a screen reader first asks for the list.
+    TrackListAccessible::install();
     setObjectName(u"MainForm"_s);
     setWindowTitle(u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
     layOut();

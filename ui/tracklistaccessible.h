@@ -16,7 +16,8 @@ public:
     explicit TrackListAccessible(TrackListWidget *list);
     ~TrackListAccessible() override;
 
-    // Gives every TrackListWidget this interface; once is enough for the whole program.
+    // Gives every TrackListWidget this interface; once is enough for the whole program, before a
+    // screen reader first asks for one.
     static void install();
 
     QWindow *window() const override;

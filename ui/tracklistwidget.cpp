@@ -1,6 +1,5 @@
 #include "tracklistwidget.h"
 
-#include "tracklistaccessible.h"
 #include "trackrowdelegate.h"
 
 #include <QCoreApplication>
@@ -37,7 +36,6 @@ TrackListWidget::TrackListWidget(QWidget *parent) : QListWidget(parent)
     setDefaultDropAction(Qt::MoveAction);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setItemDelegate(new TrackRowDelegate(this));
-    TrackListAccessible::install();
 }
 
 void TrackListWidget::moveRow(int from, int to)

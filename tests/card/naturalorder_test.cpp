@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class NameSortTest : public QObject
+class NaturalOrderTest : public QObject
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ private slots:
     void namesThatSortAlikeShareTheirPlace();
 };
 
-void NameSortTest::naturalOrder_data()
+void NaturalOrderTest::naturalOrder_data()
 {
     QTest::addColumn<QLocale>("language");
     QTest::addColumn<QStringList>("names");
@@ -42,7 +42,7 @@ void NameSortTest::naturalOrder_data()
         << QStringList{QString(), u"MYFAVO~1.MP3"_s, u"TRACK9.MP3"_s, u"TRACK10.MP3"_s};
 }
 
-void NameSortTest::naturalOrder()
+void NaturalOrderTest::naturalOrder()
 {
     QFETCH(QLocale, language);
     QFETCH(QStringList, names);
@@ -54,7 +54,7 @@ void NameSortTest::naturalOrder()
     QCOMPARE(result, sorted);
 }
 
-void NameSortTest::theDesktopsOrderWhateverLanguageTheProgramSpeaks()
+void NaturalOrderTest::theDesktopsOrderWhateverLanguageTheProgramSpeaks()
 {
     // Swedish puts "Ä" after "Z"; the desktop that runs the tests is not Swedish.
     const QStringList names = {u"Zoo.mp3"_s, u"Ärger.mp3"_s, u"Apfel.mp3"_s};
@@ -65,12 +65,12 @@ void NameSortTest::theDesktopsOrderWhateverLanguageTheProgramSpeaks()
     QCOMPARE(order, card::naturalOrder(names, QLocale::system()));
 }
 
-void NameSortTest::namesThatSortAlikeShareTheirPlace()
+void NaturalOrderTest::namesThatSortAlikeShareTheirPlace()
 {
     const QStringList names = {u"b.mp3"_s, u"Track 10.mp3"_s, u"B.MP3"_s,
                                u"a.mp3"_s, u"track 10.MP3"_s, u"Track 9.mp3"_s};
     QCOMPARE(card::naturalRanks(names), (std::vector<int>{1, 3, 1, 0, 3, 2}));
 }
 
-QTEST_GUILESS_MAIN(NameSortTest)
-#include "namesort_test.moc"
+QTEST_GUILESS_MAIN(NaturalOrderTest)
+#include "naturalorder_test.moc"
