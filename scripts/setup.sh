@@ -1,8 +1,9 @@
 # Sourced by run.sh and test.sh: installs the Debian packages that are missing, then configures
 # and builds one CMake preset. Needs Debian 12 (bookworm) or a compatible system.
 
-# What building the program needs.
-build_packages=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libtag1-dev zlib1g-dev)
+# What building the program needs, and its tests' helpers (libfuse3-dev for the slow cards).
+build_packages=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libtag1-dev zlib1g-dev
+    libfuse3-dev)
 
 # Installs the named packages that are not installed yet; apt-get through sudo where not root.
 install_missing() {
