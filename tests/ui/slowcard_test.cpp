@@ -1,0 +1,317 @@
+// The window while the card is slow: the card is a real folder served through a file system of the
+// test's own, which holds the requests the test chooses until it lets them go. While the album
+// sort, the drop's copy and the save wait on the card, the window's own timers go on running, a
+// press of another button does nothing, and "Abbrechen" stops what can stop.
+
+#include "eventloopticks.h"
+#include "filecontent.h"
+#include "gatedfolder.h"
+#include "mainformdriver.h"
+#include "modaldialogs.h"
+#include "playlistbytes.h"
+#include "taggedsongs.h"
+#include "tmpfsmount.h"
+
+#include "ui/main.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDialog>
+#include <QDir>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Operation = GatedFolder::Operation;
+
+namespace {
+
+// The window's event loop turns this often while the card holds the work, before the test goes on.
+constexpr int ticksWhileHeld = 5;
+
+QString pathText(const std::filesystem::path &path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+// The long names of the rows, top down.
+QStringList longNames(const TrackListWidget *list)
+{
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row)
+        names << list->item(row)->data(Qt::AccessibleDescriptionRole).toString();
+    return names;
+}
+
+// The dialog of slow card work, once it is up over the window; not the save dialog before it.
+QWidget *workDialog()
+{
+    QWidget *shown = QApplication::activeModalWidget();
+    return shown && shown->objectName().endsWith(u"Progress"_s) ? shown : nullptr;
+}
+
+// What the dialog over the window showed while the card held the work.
+struct WhileHeld
+{
+    QString dialog;
+    QString title;
+    bool hasButton = false;
+    bool held = false;
+    int ticks = 0;
+};
+
+// Waits, from timers of the window's thread alone, until the card holds a request and the
+// window's event loop has turned several times since; then notes what the dialog shows and hands
+// it to `then`. Should the window's thread itself wait on the card, no timer fires: a watchdog
+// lets the card go after a while, and the test finds no turns.
+class HeldCard
+{
+public:
+    HeldCard(GatedFolder &card, DialogAnswers &answers, std::function<void(QWidget *)> then)
+        : m_card(card)
+        , m_then(std::move(then))
+    {
+        answers.whenShown(&workDialog, [this](QWidget *dialog) { watch(dialog); });
+        m_watchdog = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, 20s, [this] { return m_finished; }))
+                m_card.release();
+        });
+    }
+    ~HeldCard()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_watchdog.join();
+    }
+    HeldCard(const HeldCard &) = delete;
+    HeldCard &operator=(const HeldCard &) = delete;
+
+    const WhileHeld &seen() const { return m_seen; }
+
+private:
+    void watch(QWidget *dialog)
+    {
+        m_seen.dialog = dialog->objectName();
+        m_seen.title = dialog->windowTitle();
+        m_seen.hasButton = dialog->findChild<QPushButton *>() != nullptr;
+        auto *poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [this, dialog, poll, heldAt = -1]() mutable {
+            if (heldAt < 0 && m_card.waiting() > 0)
+                heldAt = m_ticks.count();
+            if (heldAt < 0 || m_ticks.count() < heldAt + ticksWhileHeld)
+                return;
+            poll->stop();
+            m_seen.held = m_card.waiting() > 0;
+            m_seen.ticks = m_ticks.count() - heldAt;
+            m_then(dialog);
+        });
+        poll->start(5);
+    }
+
+    GatedFolder &m_card;
+    std::function<void(QWidget *)> m_then;
+    EventLoopTicks m_ticks;
+    WhileHeld m_seen;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_watchdog;
+};
+
+// Presses the button as a screen reader does, through its accessible action.
+void pressForScreenReader(QPushButton *button)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void clickAbbrechen(QWidget *dialog)
+{
+    if (auto *button = dialog->findChild<QPushButton *>())
+        button->click();
+}
+
+} // namespace
+
+class SlowCardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void theScanWaitsOnTheCardBesideTheWindow();
+    void theAlbumSortWaitsOnTheCardBesideTheWindow();
+    void theCopyWaitsOnTheCardBesideTheWindow();
+    void theSaveWaitsOnTheCardBesideTheWindow();
+
+private:
+    // The card: a tmpfs volume served through a gated folder, which the selector shows.
+    void mountSlowCard(const std::vector<TaggedSong> &songs);
+    TrackListWidget *list() const { return m_window->list(); }
+
+    DialogAnswers m_answers;
+    std::unique_ptr<TmpfsMount> m_backing;
+    std::unique_ptr<GatedFolder> m_card;
+    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainFormDriver> m_window;
+};
+
+void SlowCardTest::init()
+{
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
+}
+
+void SlowCardTest::cleanup()
+{
+    m_window.reset();
+    m_form.reset();
+    m_card.reset();
+    m_backing.reset();
+    QCOMPARE(m_answers.takeUnused(), 0);
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void SlowCardTest::mountSlowCard(const std::vector<TaggedSong> &songs)
+{
+    m_backing = std::make_unique<TmpfsMount>();
+    QVERIFY2(m_backing->isMounted(), qPrintable(m_backing->error()));
+    writeTaggedSongs(QFile::encodeName(m_backing->rootPath()).toStdString(), songs);
+    m_card = std::make_unique<GatedFolder>(QFile::encodeName(m_backing->rootPath()).toStdString());
+    QVERIFY(m_window->showVolume(pathText(m_card->mountPoint())));
+}
+
+void SlowCardTest::theScanWaitsOnTheCardBesideTheWindow()
+{
+    mountSlowCard({{"a.mp3", "none", {}}, {"b.mp3", "none", {}}});
+    m_card->hold(Operation::ReadFolder);
+    const HeldCard held(*m_card, m_answers, [this](QWidget *) { m_card->release(); });
+    m_window->click("BtnRead");
+
+    QCOMPARE(held.seen().dialog, u"CardScanProgress"_s);
+    QCOMPARE(held.seen().title, u"CF-Card durchsuchen"_s);
+    QVERIFY(held.seen().held);
+    QVERIFY(!held.seen().hasButton);
+    QCOMPARE(m_window->rows().size(), 2);
+}
+
+void SlowCardTest::theAlbumSortWaitsOnTheCardBesideTheWindow()
+{
+    mountSlowCard({{"b.mp3", "2.4", {{"album", "B"}}}, {"a.mp3", "2.4", {{"album", "A"}}}, {"c.mp3", "none", {}}});
+    m_window->click("BtnRead");
+    const QStringList scanned = longNames(list());
+    QCOMPARE(scanned.size(), 3);
+    list()->setCurrentRow(1);
+
+    // The first song's tags wait on the card; "U" pressed meanwhile would move the selected row.
+    m_card->hold(Operation::Read);
+    const HeldCard held(*m_card, m_answers, [this](QWidget *dialog) {
+        pressForScreenReader(m_window->control<QPushButton>("BtnUp"));
+        // The press takes effect after a short animation, on the window's event loop.
+        QTimer::singleShot(300, dialog, [this, dialog] {
+            clickAbbrechen(dialog);
+            m_card->release();
+        });
+    });
+    m_window->chooseInMenu(u"Nach Album sortieren"_s);
+
+    QCOMPARE(held.seen().dialog, u"TagReadingProgress"_s);
+    QCOMPARE(held.seen().title, u"Nach Album sortieren"_s);
+    QVERIFY(held.seen().held);
+    QVERIFY(held.seen().hasButton);
+    // Cancelled, the rows stay as they were, and so does the selection "U" would have moved.
+    QCOMPARE(longNames(list()), scanned);
+    QCOMPARE(list()->currentRow(), 1);
+
+    // Let go, the card gives the tags and the sort ends as ever.
+    m_window->chooseInMenu(u"Nach Album sortieren"_s);
+    QCOMPARE(longNames(list()), (QStringList{u"a.mp3"_s, u"b.mp3"_s, u"c.mp3"_s}));
+}
+
+void SlowCardTest::theCopyWaitsOnTheCardBesideTheWindow()
+{
+    mountSlowCard({});
+    m_window->click("BtnRead");
+    const ScratchFolder library;
+    writeTaggedSongs(
+        library.path(),
+        {{"1.mp3", "2.4", {{"album", "A"}, {"track", "1"}}}, {"2.mp3", "2.4", {{"album", "A"}, {"track", "2"}}}});
+
+    // The first song's name waits on the card, its bytes written under the temporary name.
+    m_card->hold(Operation::Rename);
+    const HeldCard held(*m_card, m_answers, [this](QWidget *dialog) {
+        clickAbbrechen(dialog);
+        m_card->release();
+    });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(pathText(library.path() / "1.mp3")),
+                  QUrl::fromLocalFile(pathText(library.path() / "2.mp3"))});
+    const QPoint at(20, 20);
+    const Qt::DropActions offered = Qt::CopyAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list()->viewport(), &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list()->viewport(), &move);
+    QDropEvent dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list()->viewport(), &dropped);
+    QTRY_VERIFY(held.seen().held);
+
+    QCOMPARE(held.seen().dialog, u"SongCopyProgress"_s);
+    QVERIFY(held.seen().hasButton);
+    // The song whose name the card held is whole: it stays, and the copy stops before the next.
+    QTRY_COMPARE(longNames(list()), QStringList{u"1.mp3"_s});
+    QCOMPARE(QDir(pathText(m_card->mountPoint())).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.mp3"_s});
+}
+
+void SlowCardTest::theSaveWaitsOnTheCardBesideTheWindow()
+{
+    mountSlowCard({{"a.mp3", "none", {}}, {"b.mp3", "none", {}}});
+    m_window->click("BtnRead");
+    // Off FAT a file's name is its short name too.
+    std::vector<std::string> names;
+    for (const QString &name : longNames(list()))
+        names.push_back(name.toStdString());
+    QCOMPARE(names.size(), std::size_t(2));
+
+    // The playlist's bytes wait on the card before they are flushed.
+    m_card->hold(Operation::Fsync);
+    const HeldCard held(*m_card, m_answers, [this](QWidget *dialog) {
+        // It cannot be stopped: Escape does nothing, and the save goes on once the card lets it.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        m_card->release();
+    });
+    m_window->writeThroughDialog(acceptSaveDialog);
+
+    QCOMPARE(held.seen().dialog, u"PlaylistSaveProgress"_s);
+    QCOMPARE(held.seen().title, u"Playliste auf Karte schreiben"_s);
+    QVERIFY(held.seen().held);
+    QVERIFY(!held.seen().hasButton);
+    QCOMPARE(fileContent(m_card->mountPoint() / "PLAYLIST.DAT"), playlistBytes(names));
+}
+
+int main(int argc, char *argv[])
+{
+    // The volumes come and go in the test's own mount table, which no other program sees.
+    return runWithOwnMountTable<SlowCardTest>(argc, argv);
+}
+
+#include "slowcard_test.moc"
