@@ -6,14 +6,18 @@
 #include "ui/main.h"
 #include "ui/tracklistwidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidgetItem>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -109,6 +113,31 @@ public:
             QTest::keyClick(list(), Qt::Key_Menu);
         }
         return seen;
+    }
+
+    // Drops the files at the URLs into the gap above the row given (below the last row for the
+    // count), as a file manager offering every action does, and lets the window take them up.
+    // True when the list accepted them as a copy.
+    bool dropUrls(const QList<QUrl> &urls, int gap) const
+    {
+        QMimeData data;
+        data.setUrls(urls);
+
+        // Into the upper half of the row below the gap, or below the last row.
+        QPoint at(20, list()->viewport()->height() - 4);
+        if (gap < list()->count())
+            at = list()->visualItemRect(list()->item(gap)).topLeft() + QPoint(20, 2);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &enter);
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &move);
+        QDropEvent dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &dropped);
+        // The window takes up the files once the drop event has returned.
+        QCoreApplication::processEvents();
+        return move.isAccepted() && move.dropAction() == Qt::CopyAction && dropped.isAccepted()
+            && dropped.dropAction() == Qt::CopyAction;
     }
 
     // Presses "Playliste auf Karte schreiben" and answers the save dialog with `answer`, then the

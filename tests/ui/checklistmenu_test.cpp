@@ -2,11 +2,11 @@
 // entry does, every entry chosen with the keyboard in the real menu.
 
 #include "cardfiles.h"
-#include "mainformdriver.h"
 #include "menukeys.h"
 #include "modaldialogs.h"
 #include "taggedsongs.h"
 #include "tmpfsmount.h"
+#include "windowundertest.h"
 
 #include "ui/checklistrows.h"
 #include "ui/main.h"
@@ -85,27 +85,20 @@ private:
 
     DialogAnswers m_answers;
     std::unique_ptr<TmpfsMount> m_card;
-    std::unique_ptr<TMainForm> m_form;
-    std::unique_ptr<MainFormDriver> m_window;
+    WindowUnderTest m_window{m_answers};
 };
 
 void CheckListMenuTest::init()
 {
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
+    m_window.open();
     // No volume until a test shows its card: which one the selector starts with depends on the machine.
     m_window->selector()->setCurrentIndex(-1);
 }
 
 void CheckListMenuTest::cleanup()
 {
-    m_window.reset();
-    m_form.reset();
+    m_window.close();
     m_card.reset();
-    QCOMPARE(m_answers.takeUnused(), 0);
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
 void CheckListMenuTest::mountCard()
@@ -138,7 +131,8 @@ void CheckListMenuTest::open(Opening opening)
         // Through the window, as the system delivers a click, so that Qt makes the menu event.
         const QRect row = list()->visualItemRect(list()->item(0));
         const QPoint inList = list()->count() > 0 ? row.center() : QPoint(40, 40);
-        QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, list()->viewport()->mapTo(m_form.get(), inList));
+        QTest::mouseClick(m_window.form()->windowHandle(), Qt::RightButton, {},
+                          list()->viewport()->mapTo(m_window.form(), inList));
         break;
     }
     case Opening::MenuKey:

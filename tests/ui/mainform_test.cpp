@@ -1,7 +1,7 @@
 #include "cardfiles.h"
-#include "mainformdriver.h"
 #include "modaldialogs.h"
 #include "tmpfsmount.h"
+#include "windowundertest.h"
 
 #include "ui/checklistrows.h"
 #include "ui/main.h"
@@ -80,24 +80,17 @@ private:
     }
 
     DialogAnswers m_answers;
-    std::unique_ptr<TMainForm> m_form;
-    std::unique_ptr<MainFormDriver> m_window;
+    WindowUnderTest m_window{m_answers};
 };
 
 void MainFormTest::init()
 {
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
+    m_window.open();
 }
 
 void MainFormTest::cleanup()
 {
-    m_window.reset();
-    m_form.reset();
-    QCOMPARE(m_answers.takeUnused(), 0);
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    m_window.close();
 }
 
 void MainFormTest::controls_data()
@@ -123,7 +116,7 @@ void MainFormTest::controls()
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
-    QWidget *widget = m_form->findChild<QWidget *>(name);
+    QWidget *widget = m_window.form()->findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
     QVERIFY(widget->isVisible());
@@ -142,11 +135,11 @@ void MainFormTest::controls()
 
 void MainFormTest::windowIsFixedWithACloseBoxAlone()
 {
-    QCOMPARE(m_form->windowTitle(), u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
-    QCOMPARE(m_form->size(), QSize(462, 225));
-    QCOMPARE(m_form->minimumSize(), QSize(462, 225));
-    QCOMPARE(m_form->maximumSize(), QSize(462, 225));
-    const Qt::WindowFlags flags = m_form->windowFlags();
+    QCOMPARE(m_window.form()->windowTitle(), u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
+    QCOMPARE(m_window.form()->size(), QSize(462, 225));
+    QCOMPARE(m_window.form()->minimumSize(), QSize(462, 225));
+    QCOMPARE(m_window.form()->maximumSize(), QSize(462, 225));
+    const Qt::WindowFlags flags = m_window.form()->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
@@ -166,7 +159,7 @@ void MainFormTest::tabWalksTheControlsInOrder()
         walked << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(walked, expected);
-    for (const QPushButton *button : m_form->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+    for (const QPushButton *button : m_window.form()->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         QVERIFY2(!button->text().contains(u'&'), qPrintable(button->text()));
 }
 
@@ -182,7 +175,7 @@ void MainFormTest::returnAndEscapeClickNoButton()
     }
     for (const QSignalSpy &spy : clicks)
         QCOMPARE(spy.count(), 0);
-    QVERIFY(m_form->isVisible());
+    QVERIFY(m_window.form()->isVisible());
 }
 
 void MainFormTest::exitAndCloseBoxEndTheProgram()
@@ -190,14 +183,14 @@ void MainFormTest::exitAndCloseBoxEndTheProgram()
     // The program ends with its last window; nothing is asked first.
     QVERIFY(QGuiApplication::quitOnLastWindowClosed());
     click("BtnExit");
-    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_window.form()->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
     // The close box sends the same close request.
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QVERIFY(m_form->windowHandle()->close());
-    QVERIFY(!m_form->isVisible());
+    m_window.form()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.form()));
+    QVERIFY(m_window.form()->windowHandle()->close());
+    QVERIFY(!m_window.form()->isVisible());
 }
 
 void MainFormTest::scanListsTheShownVolume()
@@ -462,7 +455,7 @@ void MainFormTest::aFailedWriteShowsTheErrorBox()
     else
         QCOMPARE(contentOf(playlist), QByteArray("read-only"));
     QCOMPARE(rows(), before);
-    QVERIFY(m_form->isVisible());
+    QVERIFY(m_window.form()->isVisible());
 }
 
 void MainFormTest::aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist()
@@ -499,7 +492,7 @@ void MainFormTest::aScanWithNoVolumeShownFindsNothing()
 void MainFormTest::screenReadersGetNamesAndNoHintShows()
 {
     const auto accessible = [this](const char *name) {
-        return QAccessible::queryAccessibleInterface(m_form->findChild<QWidget *>(QString::fromLatin1(name)));
+        return QAccessible::queryAccessibleInterface(m_window.form()->findChild<QWidget *>(QString::fromLatin1(name)));
     };
 
     // The caption labels the selector; on Linux Qt names a combo box by what it shows and tells the
@@ -534,7 +527,7 @@ void MainFormTest::screenReadersGetNamesAndNoHintShows()
     QCOMPARE(tracks->child(0)->text(QAccessible::Description), u"My favourite song.mp3"_s);
     QCOMPARE(tracks->child(1)->text(QAccessible::Description), u"B.MP3"_s);
 
-    for (const QWidget *widget : m_form->findChildren<QWidget *>())
+    for (const QWidget *widget : m_window.form()->findChildren<QWidget *>())
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
 }
 

@@ -6,11 +6,11 @@
 #include "eventloopticks.h"
 #include "filecontent.h"
 #include "gatedfolder.h"
-#include "mainformdriver.h"
 #include "modaldialogs.h"
 #include "playlistbytes.h"
 #include "taggedsongs.h"
 #include "tmpfsmount.h"
+#include "windowundertest.h"
 
 #include "ui/main.h"
 
@@ -18,7 +18,6 @@
 #include <QAccessibleActionInterface>
 #include <QDialog>
 #include <QDir>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -169,26 +168,19 @@ private:
     DialogAnswers m_answers;
     std::unique_ptr<TmpfsMount> m_backing;
     std::unique_ptr<GatedFolder> m_card;
-    std::unique_ptr<TMainForm> m_form;
-    std::unique_ptr<MainFormDriver> m_window;
+    WindowUnderTest m_window{m_answers};
 };
 
 void SlowCardTest::init()
 {
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
+    m_window.open();
 }
 
 void SlowCardTest::cleanup()
 {
-    m_window.reset();
-    m_form.reset();
+    m_window.close();
     m_card.reset();
     m_backing.reset();
-    QCOMPARE(m_answers.takeUnused(), 0);
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
 void SlowCardTest::mountSlowCard(const std::vector<TaggedSong> &songs)
@@ -262,18 +254,10 @@ void SlowCardTest::theCopyWaitsOnTheCardBesideTheWindow()
         clickAbbrechen(dialog);
         m_card->release();
     });
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(pathText(library.path() / "1.mp3")),
-                  QUrl::fromLocalFile(pathText(library.path() / "2.mp3"))});
-    const QPoint at(20, 20);
-    const Qt::DropActions offered = Qt::CopyAction;
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list()->viewport(), &enter);
-    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list()->viewport(), &move);
-    QDropEvent dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list()->viewport(), &dropped);
-    QTRY_VERIFY(held.seen().held);
+    QVERIFY(m_window->dropUrls({QUrl::fromLocalFile(pathText(library.path() / "1.mp3")),
+                                QUrl::fromLocalFile(pathText(library.path() / "2.mp3"))},
+                               0));
+    QVERIFY(held.seen().held);
 
     QCOMPARE(held.seen().dialog, u"SongCopyProgress"_s);
     QVERIFY(held.seen().hasButton);

@@ -2,11 +2,11 @@
 // files on the card, with their bytes, and the rows at the drop, for cards on a tmpfs volume.
 
 #include "cardfiles.h"
-#include "mainformdriver.h"
 #include "modaldialogs.h"
 #include "scratchfolder.h"
 #include "taggedsongs.h"
 #include "tmpfsmount.h"
+#include "windowundertest.h"
 #include "withoutreadoverride.h"
 
 #include "ui/main.h"
@@ -77,7 +77,7 @@ private:
     // Drops the library's paths into the gap, as a file manager that would also move them does,
     // and waits until the drop has been dealt with. Answers whether the list took the drop as a copy.
     bool drop(const QStringList &paths, int gap);
-    bool dropUrls(const QList<QUrl> &urls, int gap);
+    bool dropUrls(const QList<QUrl> &urls, int gap) { return m_window->dropUrls(urls, gap); }
     // Notes the text of the next message box in m_message and closes it; the copy's dialog before
     // it is left alone.
     void recordMessage()
@@ -97,31 +97,23 @@ private:
     QString m_message;
     std::unique_ptr<ScratchFolder> m_library;
     std::unique_ptr<TmpfsMount> m_card;
-    std::unique_ptr<TMainForm> m_form;
     DialogAnswers m_answers;
-    std::unique_ptr<MainFormDriver> m_window;
+    WindowUnderTest m_window{m_answers};
 };
 
 void SongDropTest::init()
 {
     m_library = std::make_unique<ScratchFolder>();
-    m_form = std::make_unique<TMainForm>();
-    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window.open();
     // No volume until a test shows its card: which one the selector starts with depends on the machine.
     selector()->setCurrentIndex(-1);
 }
 
 void SongDropTest::cleanup()
 {
-    const int unusedAnswers = m_answers.takeUnused();
-    m_window.reset();
-    m_form.reset();
+    m_window.close();
     m_card.reset();
     m_library.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-    QCOMPARE(unusedAnswers, 0);
 }
 
 void SongDropTest::mountCard(const QStringList &files, const QString &size)
@@ -165,28 +157,6 @@ bool SongDropTest::drop(const QStringList &paths, int gap)
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(inLibrary(path));
     return dropUrls(urls, gap);
-}
-
-bool SongDropTest::dropUrls(const QList<QUrl> &urls, int gap)
-{
-    QMimeData data;
-    data.setUrls(urls);
-
-    // Into the upper half of the row below the gap, or below the last row.
-    QPoint at(20, list()->viewport()->height() - 4);
-    if (gap < list()->count())
-        at = list()->visualItemRect(list()->item(gap)).topLeft() + QPoint(20, 2);
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list()->viewport(), &enter);
-    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list()->viewport(), &move);
-    QDropEvent dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list()->viewport(), &dropped);
-    // The window takes up the files once the drop event has returned.
-    QCoreApplication::processEvents();
-    return move.isAccepted() && move.dropAction() == Qt::CopyAction && dropped.isAccepted()
-        && dropped.dropAction() == Qt::CopyAction;
 }
 
 void SongDropTest::theSongsLandInTheGap_data()
@@ -452,7 +422,7 @@ void SongDropTest::cancellingKeepsTheSongsCompleted()
     QTimer watch;
     watch.setInterval(0);
     connect(&watch, &QTimer::timeout, this, [&] {
-        auto *dialog = m_form->findChild<QDialog *>(u"SongCopyProgress"_s);
+        auto *dialog = m_window.form()->findChild<QDialog *>(u"SongCopyProgress"_s);
         if (!dialog || !dialog->isVisible())
             return;
         title = dialog->windowTitle();

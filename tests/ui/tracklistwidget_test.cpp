@@ -3,8 +3,8 @@
 // tests run on the minimal platform, whose drag is Qt's own in-process one, so a press, moves and
 // a release go the whole way through Qt's drag and drop to the list.
 
-#include "mainformdriver.h"
 #include "modaldialogs.h"
+#include "windowundertest.h"
 
 #include "ui/checklistrows.h"
 #include "ui/main.h"
@@ -55,16 +55,12 @@ private:
     void drag(int row, Spot spot, int targetRow);
 
     DialogAnswers m_answers;
-    std::unique_ptr<TMainForm> m_form;
-    std::unique_ptr<MainFormDriver> m_window;
+    WindowUnderTest m_window{m_answers};
 };
 
 void TrackListWidgetTest::init()
 {
-    m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_window = std::make_unique<MainFormDriver>(*m_form, m_answers);
+    m_window.open();
     CheckListRows filled(list());
     for (int row = 0; row < 8; ++row) {
         const std::string name = "R" + std::to_string(row) + ".MP3";
@@ -75,10 +71,7 @@ void TrackListWidgetTest::init()
 
 void TrackListWidgetTest::cleanup()
 {
-    m_window.reset();
-    m_form.reset();
-    QCOMPARE(m_answers.takeUnused(), 0);
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    m_window.close();
 }
 
 QPoint TrackListWidgetTest::spotOn(Spot spot, int row) const
@@ -92,10 +85,10 @@ QPoint TrackListWidgetTest::spotOn(Spot spot, int row) const
     case Spot::BelowTheRows:
         return QPoint(rect.center().x(), list()->visualItemRect(list()->item(list()->count() - 1)).bottom() + 20);
     case Spot::OnAButton:
-        return list()->viewport()->mapFrom(m_form.get(),
+        return list()->viewport()->mapFrom(m_window.form(),
                                            m_window->control<QPushButton>("BtnRead")->geometry().center());
     case Spot::OutsideTheWindow:
-        return list()->viewport()->mapFrom(m_form.get(), QPoint(-40, -40));
+        return list()->viewport()->mapFrom(m_window.form(), QPoint(-40, -40));
     }
     return {};
 }
