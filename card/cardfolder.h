@@ -20,6 +20,12 @@ public:
     // opened. Nothing when the system reports a failure while it lists them (a card that fails):
     // the entries it gave until then are not the folder's.
     virtual std::optional<std::vector<FolderEntry>> entries() = 0;
+    // The entries at the folder's end, read afresh through one reader that keeps its place: the
+    // first call reads the whole folder, each later one the entry that was last before and every
+    // entry after it. The entries that the folder gains at its end meanwhile are among them, so
+    // that a copy finds each song it adds without reading the whole folder again; an entry made
+    // in a gap before that place is not. Nothing when the system reports a failure.
+    virtual std::optional<std::vector<FolderEntry>> entriesAtEnd() = 0;
     // The card root the folder was opened at, for example "/media/anna/CARD/".
     virtual const std::string &root() const = 0;
     // False for folders and for hidden or system files.

@@ -46,10 +46,30 @@ public:
     std::optional<std::vector<FolderEntry>> entries() override
     {
         std::vector<FolderEntry> entries;
-        if (m_onFat && !readFatDirectory(entries))
-            return std::nullopt;
-        if (!m_onFat && m_folder.isOpen())
+        if (m_onFat) {
+            // The listing advances the position of the descriptor it reads through: a descriptor
+            // of its own starts every listing at the folder's first entry.
+            const FileDescriptor listing(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!listing.isOpen() || !readFatDirectory(listing.get(), entries, nullptr))
+                return std::nullopt;
+        } else if (m_folder.isOpen()) {
             readPlainDirectory(entries);
+        }
+        return entries;
+    }
+
+    // Elsewhere the whole folder: the order a system lists a folder in need not be the order its
+    // entries were made in.
+    std::optional<std::vector<FolderEntry>> entriesAtEnd() override
+    {
+        if (!m_onFat)
+            return entries();
+        if (!m_atEnd.isOpen())
+            m_atEnd = FileDescriptor(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        std::vector<FolderEntry> entries;
+        if (!m_atEnd.isOpen() || ::lseek(m_atEnd.get(), m_lastPlace, SEEK_SET) < 0
+            || !readFatDirectory(m_atEnd.get(), entries, &m_lastPlace))
+            return std::nullopt;
         return entries;
     }
 
@@ -70,17 +90,18 @@ public:
     CodePage codePage() const override { return m_codePage; }
 
 private:
-    // False when the system reports a failure: the listing's end is an answer of 0, not an error.
-    bool readFatDirectory(std::vector<FolderEntry> &entries)
+    // Reads the listing's entries from its position on. False when the system reports a failure:
+    // the listing's end is an answer of 0, not an error. With `lastPlace`, which asks the position
+    // of each entry (a call of its own), that of the last entry read lands there.
+    bool readFatDirectory(int listing, std::vector<FolderEntry> &entries, off_t *lastPlace)
     {
-        // The listing advances the position of the descriptor it reads through: a descriptor of
-        // its own starts every listing at the folder's first entry.
-        const FileDescriptor listing(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!listing.isOpen())
-            return false;
         struct __fat_dirent names[2];
         int result = 0;
-        while ((result = ::ioctl(listing.get(), VFAT_IOCTL_READDIR_BOTH, names)) > 0) {
+        off_t place = lastPlace ? *lastPlace : 0;
+        while ((result = ::ioctl(listing, VFAT_IOCTL_READDIR_BOTH, names)) > 0) {
+            const off_t entryPlace = place;
+            if (lastPlace && (place = ::lseek(listing, 0, SEEK_CUR)) < 0)
+                return false;
             std::string shortName(names[0].d_name, names[0].d_reclen);
             if (isDotEntry(shortName))
                 continue;
@@ -89,6 +110,8 @@ private:
             // compares the directory's own bytes, so it goes back into the volume's code page.
             const std::optional<std::string> onCard = m_codePage.toCard(shortName);
             entries.push_back({std::move(name), onCard ? storedShortName(*onCard, m_codePage) : std::string()});
+            if (lastPlace)
+                *lastPlace = entryPlace;
         }
         return result == 0;
     }
@@ -112,6 +135,9 @@ private:
     std::string m_root;
     FileDescriptor m_folder;
     CodePage m_codePage;
+    // The reader of the folder's end, and where the last entry it read stands.
+    FileDescriptor m_atEnd;
+    off_t m_lastPlace = 0;
     // Whether the folder is on a volume of the kernel's FAT driver, which is read the FAT way.
     bool m_onFat = false;
 };

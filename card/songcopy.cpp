@@ -8,6 +8,7 @@
 #include "songplace.h"
 #include "temporaryfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -28,32 +29,47 @@ bool isSameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+const FolderEntry *entryNamed(const std::vector<FolderEntry> &entries, const std::string &name)
+{
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&name](const FolderEntry &each) { return each.name == name; });
+    return entry == entries.end() ? nullptr : &*entry;
+}
+
 // The entry of the name as the card's own reader lists it, read afresh: the short name is the
 // one the card stores, which only the card's file system chose. The name is found as it was
 // given, or else as the entry of the same file, where the card spells it in another case.
 // Nothing when the entry cannot be read back with a short name: a song without one would be a row
 // that names no file. The card root must still lead to the folder the song went into; after an
-// unmount, even a lazy one that lets the copy go on writing, it leads elsewhere.
-std::optional<SongOnCard> readBack(const std::string &cardRoot, int folder, const std::string &name)
+// unmount, even a lazy one that lets the copy go on writing, it leads elsewhere. Each song is read
+// back as soon as it is in place, while the card still reads: after a pull, the folder's entries
+// that the card could not take cannot be read again.
+std::optional<SongOnCard> readBack(CardFolder &cardFolder, int folder, const std::string &name)
 {
+    const std::string &cardRoot = cardFolder.root();
     struct stat copiedInto = {};
     struct stat atRoot = {};
     if (::fstat(folder, &copiedInto) != 0 || ::stat(cardRoot.c_str(), &atRoot) != 0 || !isSameFile(copiedInto, atRoot))
-        return std::nullopt;
-    struct stat named = {};
-    const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
-    const std::optional<std::vector<FolderEntry>> entries = openCardFolder(cardRoot)->entries();
-    if (!entries)
         return std::nullopt;
     const auto found = [](const FolderEntry &entry) -> std::optional<SongOnCard> {
         if (entry.shortName.empty())
             return std::nullopt;
         return SongOnCard{entry.shortName, entry.name};
     };
-    for (const FolderEntry &entry : *entries) {
-        if (entry.name == name)
-            return found(entry);
-    }
+    // A song gets its entry after the songs copied before it, where the folder has no gap that
+    // fits it: read there, it costs a few entries, not the whole folder.
+    const std::optional<std::vector<FolderEntry>> atEnd = cardFolder.entriesAtEnd();
+    if (!atEnd)
+        return std::nullopt;
+    if (const FolderEntry *entry = entryNamed(*atEnd, name))
+        return found(*entry);
+    struct stat named = {};
+    const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    const std::optional<std::vector<FolderEntry>> entries = cardFolder.entries();
+    if (!entries)
+        return std::nullopt;
+    if (const FolderEntry *entry = entryNamed(*entries, name))
+        return found(*entry);
     for (const FolderEntry &entry : *entries) {
         struct stat status = {};
         if (exists && ::fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
@@ -88,11 +104,12 @@ std::string noEntryFor(const std::string &name)
 class SongCopy
 {
 public:
-    SongCopy(const std::string &cardRoot, const std::vector<SongSource> &songs, const CopyProgressReport &progress)
-        : m_cardRoot(cardRoot)
+    SongCopy(CardFolder &cardFolder, const std::vector<SongSource> &songs, const CopyProgressReport &progress)
+        : m_cardFolder(cardFolder)
+        , m_cardRoot(cardFolder.root())
         , m_songs(songs)
         , m_report(progress)
-        , m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        , m_folder(::open(m_cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         m_progress.songs = songs.size();
         for (const SongSource &song : songs)
@@ -137,7 +154,7 @@ private:
         if (!place)
             return fail(cannotCopy(*ownName));
         if (place->onCard == NameOnCard::SameSong)
-            return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
+            return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
 
         TemporaryFile temporary(m_folder.get(), TemporaryUse::Song);
         if (const int error = temporary.create())
@@ -180,7 +197,7 @@ private:
             if (!place)
                 return fail(cannotCopy(*ownName));
             if (place->onCard == NameOnCard::SameSong)
-                return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
+                return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
         }
         temporary.keepAfterRename();
         // The entry under the song's name is written by the file's own flush, with its clusters,
@@ -189,7 +206,7 @@ private:
         setFatHidden(temporary.file().get(), false);
         if (::fsync(temporary.file().get()) != 0 || ::fsync(m_folder.get()) != 0 || temporary.file().close() != 0)
             return fail(cannotCopy(*ownName));
-        return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
+        return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
     }
 
     // Claims the song's clusters before a byte is written, and sends their chain to the card. A
@@ -255,6 +272,7 @@ private:
         return false;
     }
 
+    CardFolder &m_cardFolder;
     const std::string &m_cardRoot;
     const std::vector<SongSource> &m_songs;
     const CopyProgressReport &m_report;
@@ -265,10 +283,16 @@ private:
 
 } // namespace
 
+SongCopyResult copySongs(CardFolder &cardFolder, const std::vector<SongSource> &songs,
+                         const CopyProgressReport &progress)
+{
+    return SongCopy(cardFolder, songs, progress).run();
+}
+
 SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
                          const CopyProgressReport &progress)
 {
-    return SongCopy(cardRoot, songs, progress).run();
+    return copySongs(*openCardFolder(cardRoot), songs, progress);
 }
 
 } // namespace card

@@ -26,6 +26,7 @@ public:
             return std::nullopt;
         return list;
     }
+    std::optional<std::vector<card::FolderEntry>> entriesAtEnd() override { return entries(); }
     const std::string &root() const override { return cardRoot; }
     bool isPlainFile(const card::FolderEntry &entry) override
     {
