@@ -8,7 +8,6 @@
 #include "songplace.h"
 #include "temporaryfile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -29,21 +28,13 @@ bool isSameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-const FolderEntry *entryNamed(const std::vector<FolderEntry> &entries, const std::string &name)
-{
-    const auto entry =
-        std::find_if(entries.begin(), entries.end(), [&name](const FolderEntry &each) { return each.name == name; });
-    return entry == entries.end() ? nullptr : &*entry;
-}
-
 // The entry of the name as the card's own reader lists it, read afresh: the short name is the
 // one the card stores, which only the card's file system chose. The name is found as it was
-// given, or else as the entry of the same file, where the card spells it in another case.
-// Nothing when the entry cannot be read back with a short name: a song without one would be a row
-// that names no file. The card root must still lead to the folder the song went into; after an
-// unmount, even a lazy one that lets the copy go on writing, it leads elsewhere. Each song is read
-// back as soon as it is in place, while the card still reads: after a pull, the folder's entries
-// that the card could not take cannot be read again.
+// given, or else, in a listing of the whole folder, as the entry of the same file, where the card
+// spells it in another case. Nothing when the entry cannot be read back with a short name: a song without one would be
+// a row that names no file. The card root must still lead to the folder the song went into; after an unmount, even a
+// lazy one that lets the copy go on writing, it leads elsewhere. Each song is read back as soon as it is in place,
+// while the card still reads: after a pull, the folder's entries that the card could not take cannot be read again.
 std::optional<SongOnCard> readBack(CardFolder &cardFolder, int folder, const std::string &name)
 {
     const std::string &cardRoot = cardFolder.root();
@@ -56,20 +47,22 @@ std::optional<SongOnCard> readBack(CardFolder &cardFolder, int folder, const std
             return std::nullopt;
         return SongOnCard{entry.shortName, entry.name};
     };
-    // A song gets its entry after the songs copied before it, where the folder has no gap that
-    // fits it: read there, it costs a few entries, not the whole folder.
-    const std::optional<std::vector<FolderEntry>> atEnd = cardFolder.entriesAtEnd();
-    if (!atEnd)
+    std::optional<FolderEntry> underName;
+    const bool read = cardFolder.readAround([&](const FolderEntry &entry) {
+        if (entry.name != name)
+            return true;
+        underName = entry;
+        return false;
+    });
+    if (!read)
         return std::nullopt;
-    if (const FolderEntry *entry = entryNamed(*atEnd, name))
-        return found(*entry);
+    if (underName)
+        return found(*underName);
     struct stat named = {};
     const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
     const std::optional<std::vector<FolderEntry>> entries = cardFolder.entries();
     if (!entries)
         return std::nullopt;
-    if (const FolderEntry *entry = entryNamed(*entries, name))
-        return found(*entry);
     for (const FolderEntry &entry : *entries) {
         struct stat status = {};
         if (exists && ::fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0

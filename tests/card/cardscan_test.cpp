@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -26,7 +27,11 @@ public:
             return std::nullopt;
         return list;
     }
-    std::optional<std::vector<card::FolderEntry>> entriesAtEnd() override { return entries(); }
+    bool readAround(const std::function<bool(const card::FolderEntry &)> &take) override
+    {
+        std::find_if_not(list.begin(), list.end(), take);
+        return !fails;
+    }
     const std::string &root() const override { return cardRoot; }
     bool isPlainFile(const card::FolderEntry &entry) override
     {

@@ -84,16 +84,12 @@ public:
     bool fails = false;
 
 private:
-    std::optional<std::vector<card::FolderEntry>> passed(std::optional<std::vector<card::FolderEntry>> entries) override
+    void pass(card::FolderEntry &entry) override
     {
-        if (fails)
-            return std::nullopt;
-        for (card::FolderEntry &entry : *entries) {
-            if (withoutShortName.contains(entry.name))
-                entry.shortName.clear();
-        }
-        return entries;
+        if (withoutShortName.contains(entry.name))
+            entry.shortName.clear();
     }
+    bool reads() const override { return !fails; }
 };
 
 // A card of its own and a folder of songs to drop onto it.

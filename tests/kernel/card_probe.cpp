@@ -115,11 +115,7 @@ public:
     std::size_t entriesRead = 0;
 
 private:
-    std::optional<std::vector<card::FolderEntry>> passed(std::optional<std::vector<card::FolderEntry>> entries) override
-    {
-        entriesRead += entries ? entries->size() : 0;
-        return entries;
-    }
+    void pass(card::FolderEntry &) override { ++entriesRead; }
 };
 
 void copy(const char *root, const std::string_view cancelAt, char **paths, int count)

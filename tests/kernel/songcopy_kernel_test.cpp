@@ -272,32 +272,43 @@ TEST_F(SongCopyOnCard, ANameThatIsNotUtf8BecomesWhatTheCardCanStore)
     }
 }
 
-// A drop onto a card that holds many files: each song is read back from the card's folder as soon
-// as it is in place, without the whole folder read again for each.
+// Drops onto cards that hold many files: each song is read back from the card's folder as soon as
+// it is in place, without the whole folder read again for each. One machine for each card.
 TEST_F(SongCopyOnCard, EachSongIsReadBackWithoutTheWholeFolderReadAgain)
 {
     const int filesOnCard = 300;
-    FatImage &card = makeCard(32);
-    card.addEmptyFiles(filesOnCard);
+    const struct
+    {
+        const char *what;
+        int removed; // of the first files, which leave a gap where the songs land
+    } cases[] = {{"the songs at the folder's end", 0}, {"the songs in a gap at its start", 60}};
     const fs::path library = scratchFile("library");
     Names songs;
     for (int i = 1; i <= 8; ++i) {
         songs.push_back("Ein langer Name " + std::to_string(i) + ".mp3");
         writeBytes(library / "neu" / songs.back(), std::string(5000, static_cast<char>('0' + i)));
     }
-    const CommandResult machine =
-        run({cardProbe(), "copy", cardRoot().string() + "/", "-", (library / "neu").string()});
-    ASSERT_EQ(machine.status, 0) << machine.output;
+    for (const auto &c : cases) {
+        fs::remove(imagePath());
+        FatImage &card = makeCard(32);
+        const std::vector<std::string> files = card.addEmptyFiles(filesOnCard);
+        for (int i = 0; i < c.removed; ++i)
+            card.remove(files[static_cast<std::size_t>(i)]);
+        const CommandResult machine =
+            run({cardProbe(), "copy", cardRoot().string() + "/", "-", (library / "neu").string()});
+        ASSERT_EQ(machine.status, 0) << machine.output;
 
-    const CopyAnswer answer = parsed(machine.output);
-    EXPECT_EQ(answer.outcome, "copied");
-    EXPECT_EQ(answer.longNames, songs);
-    const std::vector<RootEntry> directory = readRootDirectory(card.path());
-    for (std::size_t i = 0; i < songs.size(); ++i)
-        EXPECT_EQ(answer.shortNamesInHex[i], hex(createdEntry(directory, songs[i]).displayedShortName())) << songs[i];
-    // The folder once, and for each later song the song before it, the gap its temporary file
-    // left, and itself.
-    std::cout << "[ figures  ] " << answer.entriesRead << " entries read for " << songs.size()
-              << " songs onto a card of " << filesOnCard << " files\n";
-    EXPECT_LE(answer.entriesRead, static_cast<std::size_t>(filesOnCard) + 3 * songs.size());
+        const CopyAnswer answer = parsed(machine.output);
+        EXPECT_EQ(answer.outcome, "copied") << c.what;
+        ASSERT_EQ(answer.longNames, songs) << c.what;
+        const std::vector<RootEntry> directory = readRootDirectory(card.path());
+        for (std::size_t i = 0; i < songs.size(); ++i)
+            EXPECT_EQ(answer.shortNamesInHex[i], hex(createdEntry(directory, songs[i]).displayedShortName()))
+                << c.what << ": " << songs[i];
+        // The folder once, up to the first song, and for each later song the song before it and
+        // itself.
+        std::cout << "[ figures  ] " << c.what << ": " << answer.entriesRead << " entries read for " << songs.size()
+                  << " songs onto a card of " << filesOnCard - c.removed << " files\n";
+        EXPECT_LE(answer.entriesRead, static_cast<std::size_t>(filesOnCard) + 2 * songs.size()) << c.what;
+    }
 }
