@@ -66,6 +66,8 @@ if [ "${1-}" = --inside ]; then
     empty_card
     echo "  peak memory, 200 MB:     $("$bench" "$CARD" "${large[@]}" | awk '{ print $5 }') KiB"
 
+    # The card's files first in its folder, so that each song lands after them.
+    rm -f "$CARD"/*
     for ((i = 1; i <= files_on_card; i++)); do
         : >"$CARD/Ein Lied, das schon da ist $i.MP3"
     done

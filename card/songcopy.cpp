@@ -31,10 +31,11 @@ bool isSameFile(const struct stat &a, const struct stat &b)
 // The entry of the name as the card's own reader lists it, read afresh: the short name is the
 // one the card stores, which only the card's file system chose. The name is found as it was
 // given, or else, in a listing of the whole folder, as the entry of the same file, where the card
-// spells it in another case. Nothing when the entry cannot be read back with a short name: a song without one would be
-// a row that names no file. The card root must still lead to the folder the song went into; after an unmount, even a
-// lazy one that lets the copy go on writing, it leads elsewhere. Each song is read back as soon as it is in place,
-// while the card still reads: after a pull, the folder's entries that the card could not take cannot be read again.
+// spells it in another case. Nothing when the entry cannot be read back with a short name: a song
+// without one would be a row that names no file. The card root must still lead to the folder the
+// song went into; after an unmount, even a lazy one that lets the copy go on writing, it leads
+// elsewhere. Each song is read back as soon as it is in place, while the card still reads it: once
+// a write to a pulled card failed, the folder's part that it held cannot be read again.
 std::optional<SongOnCard> readBack(CardFolder &cardFolder, int folder, const std::string &name)
 {
     const std::string &cardRoot = cardFolder.root();
