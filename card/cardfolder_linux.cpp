@@ -5,7 +5,6 @@
 #include "mountcodepage.h"
 #include "shortnamecase.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/msdos_fs.h>
@@ -65,9 +64,13 @@ public:
     {
         if (!m_onFat) {
             const std::optional<std::vector<FolderEntry>> all = entries();
-            if (all)
-                std::find_if_not(all->begin(), all->end(), take);
-            return all.has_value();
+            if (!all)
+                return false;
+            for (const FolderEntry &entry : *all) {
+                if (!take(entry))
+                    break;
+            }
+            return true;
         }
         if (!m_around.isOpen())
             m_around = FileDescriptor(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 
 namespace {
@@ -29,7 +28,10 @@ public:
     }
     bool readAround(const std::function<bool(const card::FolderEntry &)> &take) override
     {
-        std::find_if_not(list.begin(), list.end(), take);
+        for (const card::FolderEntry &entry : list) {
+            if (!take(entry))
+                break;
+        }
         return !fails;
     }
     const std::string &root() const override { return cardRoot; }
