@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "folderentry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,13 @@ public:
     // opened. Nothing when the system reports a failure while it lists them (a card that fails):
     // the entries it gave until then are not the folder's.
     virtual std::optional<std::vector<FolderEntry>> entries() = 0;
+    // Hands the entries, read afresh, to `take` until it answers false, through one reader that
+    // keeps its place: from the entry it last answered false for on to the folder's end, then
+    // from the folder's start up to that entry; the next reading starts at the entry it stopped
+    // at. The songs a copy adds one after another land after the one before, at the folder's end
+    // or in a gap that songs removed left: each is found after a few entries, without a reading
+    // of the whole folder. False when the system reports a failure.
+    virtual bool readAround(const std::function<bool(const FolderEntry &)> &take) = 0;
     // The card root the folder was opened at, for example "/media/anna/CARD/".
     virtual const std::string &root() const = 0;
     // False for folders and for hidden or system files.

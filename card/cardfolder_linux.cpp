@@ -46,11 +46,63 @@ public:
     std::optional<std::vector<FolderEntry>> entries() override
     {
         std::vector<FolderEntry> entries;
-        if (m_onFat && !readFatDirectory(entries))
-            return std::nullopt;
-        if (!m_onFat && m_folder.isOpen())
+        if (m_onFat) {
+            // The listing advances the position of the descriptor it reads through: a descriptor
+            // of its own starts every listing at the folder's first entry.
+            const FileDescriptor listing(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!listing.isOpen() || !readFatDirectory(listing.get(), entries))
+                return std::nullopt;
+        } else if (m_folder.isOpen()) {
             readPlainDirectory(entries);
+        }
         return entries;
+    }
+
+    // Elsewhere from the folder's start: the order a system lists a folder in need not be the
+    // order its entries were made in.
+    bool readAround(const std::function<bool(const FolderEntry &)> &take) override
+    {
+        if (!m_onFat) {
+            const std::optional<std::vector<FolderEntry>> all = entries();
+            if (!all)
+                return false;
+            for (const FolderEntry &entry : *all) {
+                if (!take(entry))
+                    break;
+            }
+            return true;
+        }
+        if (!m_around.isOpen())
+            m_around = FileDescriptor(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_around.isOpen())
+            return false;
+        // A place is the position of the reader before the entry: the kernel's offset in the
+        // folder, from which the next entry is read.
+        const off_t start = m_place;
+        for (const off_t from : {start, off_t{0}}) {
+            off_t place = from;
+            if (::lseek(m_around.get(), from, SEEK_SET) < 0)
+                return false;
+            while (from == start || place < start) {
+                struct __fat_dirent names[2];
+                const int result = ::ioctl(m_around.get(), VFAT_IOCTL_READDIR_BOTH, names);
+                if (result < 0)
+                    return false;
+                if (result == 0)
+                    break;
+                const off_t entryPlace = place;
+                if ((place = ::lseek(m_around.get(), 0, SEEK_CUR)) < 0)
+                    return false;
+                const std::optional<FolderEntry> entry = fatEntry(names);
+                if (entry && !take(*entry)) {
+                    m_place = entryPlace;
+                    return true;
+                }
+            }
+            if (start == 0)
+                break;
+        }
+        return true;
     }
 
     const std::string &root() const override { return m_root; }
@@ -71,26 +123,28 @@ public:
 
 private:
     // False when the system reports a failure: the listing's end is an answer of 0, not an error.
-    bool readFatDirectory(std::vector<FolderEntry> &entries)
+    bool readFatDirectory(int listing, std::vector<FolderEntry> &entries) const
     {
-        // The listing advances the position of the descriptor it reads through: a descriptor of
-        // its own starts every listing at the folder's first entry.
-        const FileDescriptor listing(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!listing.isOpen())
-            return false;
         struct __fat_dirent names[2];
         int result = 0;
-        while ((result = ::ioctl(listing.get(), VFAT_IOCTL_READDIR_BOTH, names)) > 0) {
-            std::string shortName(names[0].d_name, names[0].d_reclen);
-            if (isDotEntry(shortName))
-                continue;
-            std::string name = names[1].d_reclen > 0 ? std::string(names[1].d_name, names[1].d_reclen) : shortName;
-            // The kernel converted the short name to the mount's character set; the player
-            // compares the directory's own bytes, so it goes back into the volume's code page.
-            const std::optional<std::string> onCard = m_codePage.toCard(shortName);
-            entries.push_back({std::move(name), onCard ? storedShortName(*onCard, m_codePage) : std::string()});
+        while ((result = ::ioctl(listing, VFAT_IOCTL_READDIR_BOTH, names)) > 0) {
+            if (std::optional<FolderEntry> entry = fatEntry(names))
+                entries.push_back(std::move(*entry));
         }
         return result == 0;
+    }
+
+    // The entry the kernel gave as its short and its long name; nothing for "." and "..".
+    std::optional<FolderEntry> fatEntry(const struct __fat_dirent (&names)[2]) const
+    {
+        std::string shortName(names[0].d_name, names[0].d_reclen);
+        if (isDotEntry(shortName))
+            return std::nullopt;
+        std::string name = names[1].d_reclen > 0 ? std::string(names[1].d_name, names[1].d_reclen) : shortName;
+        // The kernel converted the short name to the mount's character set; the player
+        // compares the directory's own bytes, so it goes back into the volume's code page.
+        const std::optional<std::string> onCard = m_codePage.toCard(shortName);
+        return FolderEntry{std::move(name), onCard ? storedShortName(*onCard, m_codePage) : std::string()};
     }
 
     void readPlainDirectory(std::vector<FolderEntry> &entries)
@@ -112,6 +166,9 @@ private:
     std::string m_root;
     FileDescriptor m_folder;
     CodePage m_codePage;
+    // The reader that keeps its place, and the place of the entry its last reading stopped at.
+    FileDescriptor m_around;
+    off_t m_place = 0;
     // Whether the folder is on a volume of the kernel's FAT driver, which is read the FAT way.
     bool m_onFat = false;
 };

@@ -30,30 +30,40 @@ bool isSameFile(const struct stat &a, const struct stat &b)
 
 // The entry of the name as the card's own reader lists it, read afresh: the short name is the
 // one the card stores, which only the card's file system chose. The name is found as it was
-// given, or else as the entry of the same file, where the card spells it in another case.
-// Nothing when the entry cannot be read back with a short name: a song without one would be a row
-// that names no file. The card root must still lead to the folder the song went into; after an
-// unmount, even a lazy one that lets the copy go on writing, it leads elsewhere.
-std::optional<SongOnCard> readBack(const std::string &cardRoot, int folder, const std::string &name)
+// given, or else, in a listing of the whole folder, as the entry of the same file, where the card
+// spells it in another case. Nothing when the entry cannot be read back with a short name: a song
+// without one would be a row that names no file. The card root must still lead to the folder the
+// song went into; after an unmount, even a lazy one that lets the copy go on writing, it leads
+// elsewhere. Each song is read back as soon as it is in place, while the card still reads it: once
+// a write to a pulled card failed, the folder's part that it held cannot be read again.
+std::optional<SongOnCard> readBack(CardFolder &cardFolder, int folder, const std::string &name)
 {
+    const std::string &cardRoot = cardFolder.root();
     struct stat copiedInto = {};
     struct stat atRoot = {};
     if (::fstat(folder, &copiedInto) != 0 || ::stat(cardRoot.c_str(), &atRoot) != 0 || !isSameFile(copiedInto, atRoot))
-        return std::nullopt;
-    struct stat named = {};
-    const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
-    const std::optional<std::vector<FolderEntry>> entries = openCardFolder(cardRoot)->entries();
-    if (!entries)
         return std::nullopt;
     const auto found = [](const FolderEntry &entry) -> std::optional<SongOnCard> {
         if (entry.shortName.empty())
             return std::nullopt;
         return SongOnCard{entry.shortName, entry.name};
     };
-    for (const FolderEntry &entry : *entries) {
-        if (entry.name == name)
-            return found(entry);
-    }
+    std::optional<FolderEntry> underName;
+    const bool read = cardFolder.readAround([&](const FolderEntry &entry) {
+        if (entry.name != name)
+            return true;
+        underName = entry;
+        return false;
+    });
+    if (!read)
+        return std::nullopt;
+    if (underName)
+        return found(*underName);
+    struct stat named = {};
+    const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    const std::optional<std::vector<FolderEntry>> entries = cardFolder.entries();
+    if (!entries)
+        return std::nullopt;
     for (const FolderEntry &entry : *entries) {
         struct stat status = {};
         if (exists && ::fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
@@ -88,11 +98,12 @@ std::string noEntryFor(const std::string &name)
 class SongCopy
 {
 public:
-    SongCopy(const std::string &cardRoot, const std::vector<SongSource> &songs, const CopyProgressReport &progress)
-        : m_cardRoot(cardRoot)
+    SongCopy(CardFolder &cardFolder, const std::vector<SongSource> &songs, const CopyProgressReport &progress)
+        : m_cardFolder(cardFolder)
+        , m_cardRoot(cardFolder.root())
         , m_songs(songs)
         , m_report(progress)
-        , m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        , m_folder(::open(m_cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         m_progress.songs = songs.size();
         for (const SongSource &song : songs)
@@ -137,7 +148,7 @@ private:
         if (!place)
             return fail(cannotCopy(*ownName));
         if (place->onCard == NameOnCard::SameSong)
-            return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
+            return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
 
         TemporaryFile temporary(m_folder.get(), TemporaryUse::Song);
         if (const int error = temporary.create())
@@ -180,7 +191,7 @@ private:
             if (!place)
                 return fail(cannotCopy(*ownName));
             if (place->onCard == NameOnCard::SameSong)
-                return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
+                return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
         }
         temporary.keepAfterRename();
         // The entry under the song's name is written by the file's own flush, with its clusters,
@@ -189,7 +200,7 @@ private:
         setFatHidden(temporary.file().get(), false);
         if (::fsync(temporary.file().get()) != 0 || ::fsync(m_folder.get()) != 0 || temporary.file().close() != 0)
             return fail(cannotCopy(*ownName));
-        return taken(readBack(m_cardRoot, m_folder.get(), place->name), bytesAfter);
+        return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
     }
 
     // Claims the song's clusters before a byte is written, and sends their chain to the card. A
@@ -255,6 +266,7 @@ private:
         return false;
     }
 
+    CardFolder &m_cardFolder;
     const std::string &m_cardRoot;
     const std::vector<SongSource> &m_songs;
     const CopyProgressReport &m_report;
@@ -265,10 +277,16 @@ private:
 
 } // namespace
 
+SongCopyResult copySongs(CardFolder &cardFolder, const std::vector<SongSource> &songs,
+                         const CopyProgressReport &progress)
+{
+    return SongCopy(cardFolder, songs, progress).run();
+}
+
 SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
                          const CopyProgressReport &progress)
 {
-    return SongCopy(cardRoot, songs, progress).run();
+    return copySongs(*openCardFolder(cardRoot), songs, progress);
 }
 
 } // namespace card

@@ -11,6 +11,8 @@
 
 namespace card {
 
+class CardFolder;
+
 // A song to go onto the card: where it is now, and how many bytes it holds.
 struct SongSource
 {
@@ -85,6 +87,12 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
 // Copies the songs into the card's root folder, each under the program's own temporary name first,
 // flushed, then renamed to its own name, so that no partial song ever bears a song's name. First
 // removes what earlier copies that were cut short provably left (see removeLeftoverTemporaryFiles).
+// Each song is named as `cardFolder`, opened at the card root for this copy, lists it: a folder
+// opened before the card was swapped would list another card. One folder serves the whole copy,
+// since it keeps its place at the folder's end.
+SongCopyResult copySongs(CardFolder &cardFolder, const std::vector<SongSource> &songs,
+                         const CopyProgressReport &progress);
+// The same through the folder opened at the card root now.
 SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
                          const CopyProgressReport &progress);
 

@@ -26,6 +26,14 @@ public:
             return std::nullopt;
         return list;
     }
+    bool readAround(const std::function<bool(const card::FolderEntry &)> &take) override
+    {
+        for (const card::FolderEntry &entry : list) {
+            if (!take(entry))
+                break;
+        }
+        return !fails;
+    }
     const std::string &root() const override { return cardRoot; }
     bool isPlainFile(const card::FolderEntry &entry) override
     {

@@ -8,6 +8,7 @@
 
 #include "failuretext.h"
 #include "filecontent.h"
+#include "interposedfolder.h"
 #include "scratchfolder.h"
 #include "taggedsongs.h"
 #include "tmpfsvolume.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sys/statvfs.h>
 
 namespace {
@@ -69,6 +71,26 @@ card::SongSource songAt(const fs::path &path)
 {
     return {path.string(), fs::file_size(path)};
 }
+
+// The card's real folder as the copy reads it; the short names of the entries in
+// `withoutShortName` are taken away, as a code page without their letters does, and with `fails`
+// every reading fails, as on a card that fails.
+class DamagedFolder final : public InterposedFolder
+{
+public:
+    using InterposedFolder::InterposedFolder;
+
+    std::set<std::string> withoutShortName;
+    bool fails = false;
+
+private:
+    void pass(card::FolderEntry &entry) override
+    {
+        if (withoutShortName.contains(entry.name))
+            entry.shortName.clear();
+    }
+    bool reads() const override { return !fails; }
+};
 
 // A card of its own and a folder of songs to drop onto it.
 class SongCopy : public ::testing::Test
@@ -442,4 +464,35 @@ TEST_F(SongCopy, RoomIsCheckedForTheSongsTheCardDoesNotHoldAlready)
                                             librarySong("n/b.mp3", std::string(1000000, 'y'))};
     EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), others); }),
               "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 2,1 MB, frei sind 1,1 MB");
+}
+
+TEST_F(SongCopy, ASongThatCannotBeReadBackEndsTheCopyAndIsNotListed)
+{
+    const std::string cannotBeRead =
+        " kann nicht auf die Karte kopiert werden: Die Karte " + cardRoot() + " kann nicht mehr gelesen werden";
+    const struct
+    {
+        const char *what;
+        std::set<std::string> withoutShortName;
+        bool fails;
+        std::vector<std::string> expectedNames;
+        std::string expectedFailure;
+        std::vector<std::string> expectedCard;
+    } cases[] = {
+        {"without a short name", {"b.mp3"}, false, {"a.mp3"}, "Datei b.mp3" + cannotBeRead, {"a.mp3", "b.mp3"}},
+        {"the folder cannot be read", {}, true, {}, "Datei a.mp3" + cannotBeRead, {"a.mp3"}},
+    };
+    for (const auto &c : cases) {
+        for (const std::string &name : namesIn(card()))
+            fs::remove(card() / name);
+        const std::vector<card::SongSource> songs = {librarySong("a.mp3", "a"), librarySong("b.mp3", "b"),
+                                                     librarySong("c.mp3", "c")};
+        DamagedFolder folder(cardRoot());
+        folder.withoutShortName = c.withoutShortName;
+        folder.fails = c.fails;
+        const card::SongCopyResult result = card::copySongs(folder, songs, goOn);
+        EXPECT_EQ(longNames(result), c.expectedNames) << c.what;
+        EXPECT_EQ(result.failure.value_or(""), c.expectedFailure) << c.what;
+        EXPECT_EQ(namesIn(card()), c.expectedCard) << c.what;
+    }
 }

@@ -16,7 +16,9 @@
 //                                 "copied", "cancelled" or the failure text. CANCEL is the number
 //                                 of bytes after which the copy is cancelled, or "-", or
 //                                 "detach:N": after N bytes the card is unmounted lazily, as
-//                                 "unmount anyway" does, and the copy goes on
+//                                 "unmount anyway" does, and the copy goes on; before the last
+//                                 line, "read N entries": how many the copy read of the card's
+//                                 folder
 //   card_probe drop ROOT PATH...  as the window takes a drop: the scan, the paths dropped onto the card
 //                                 and their songs placed at the top, then ROOT's PLAYLIST.DAT written
 //                                 of the ticked rows; lines as for scan, or the failure text
@@ -31,6 +33,7 @@
 #include "core/failure.h"
 #include "core/trackorder.h"
 #include "hex.h"
+#include "interposedfolder.h"
 #include "memorytracklist.h"
 
 #include <cstdio>
@@ -103,6 +106,18 @@ void write(const char *fileName, char **names, int count)
     std::puts("written");
 }
 
+// The card's folder, counting the entries the code reads of it.
+class CountedFolder final : public InterposedFolder
+{
+public:
+    using InterposedFolder::InterposedFolder;
+
+    std::size_t entriesRead = 0;
+
+private:
+    void pass(card::FolderEntry &) override { ++entriesRead; }
+};
+
 void copy(const char *root, const std::string_view cancelAt, char **paths, int count)
 {
     const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
@@ -114,19 +129,22 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     const std::string_view bytes = detach ? cancelAt.substr(7) : cancelAt;
     const std::uint64_t atBytes = bytes == "-" ? UINT64_MAX : std::stoull(std::string(bytes));
     bool detached = false;
-    const card::SongCopyResult result = card::copySongs(root, dropped->songs, [&](const card::CopyProgress &progress) {
-        if (!detach)
-            return progress.bytesCopied < atBytes;
-        if (progress.bytesCopied >= atBytes && !detached)
-            detached = ::umount2(root, MNT_DETACH) == 0;
-        return true;
-    });
+    CountedFolder folder(root);
+    const card::SongCopyResult result =
+        card::copySongs(folder, dropped->songs, [&](const card::CopyProgress &progress) {
+            if (!detach)
+                return progress.bytesCopied < atBytes;
+            if (progress.bytesCopied >= atBytes && !detached)
+                detached = ::umount2(root, MNT_DETACH) == 0;
+            return true;
+        });
     for (const card::SongOnCard &song : result.songs)
         std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
     for (const std::vector<std::string> *unreadable : {&dropped->unreadable, &result.unreadable}) {
         for (const std::string &path : *unreadable)
             std::printf("unreadable %s\n", path.c_str());
     }
+    std::printf("read %zu entries\n", folder.entriesRead);
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
 }
 

@@ -31,7 +31,8 @@ struct CopyAnswer
     Names longNames;
     Names shortNamesInHex;
     Names unreadable;
-    std::string outcome; // "copied", "cancelled" or the failure text
+    std::size_t entriesRead = 0; // of the card's folder
+    std::string outcome;         // "copied", "cancelled" or the failure text
 };
 
 CopyAnswer parsed(const std::string &answer)
@@ -43,6 +44,8 @@ CopyAnswer parsed(const std::string &answer)
             parsed.others.push_back(line.substr(6));
         } else if (line.starts_with("unreadable ")) {
             parsed.unreadable.push_back(line.substr(11));
+        } else if (line.starts_with("read ")) {
+            parsed.entriesRead = std::stoul(line.substr(5));
         } else if (line.starts_with("song ")) {
             const std::size_t space = line.find(' ', 5);
             parsed.shortNamesInHex.push_back(line.substr(5, space - 5));
@@ -266,5 +269,46 @@ TEST_F(SongCopyOnCard, ANameThatIsNotUtf8BecomesWhatTheCardCanStore)
         EXPECT_EQ(names, c.onCard) << c.options;
         EXPECT_EQ(card.read(c.onCard[0]), "Elise") << c.options;
         EXPECT_EQ(card.read("z.mp3"), "z") << c.options;
+    }
+}
+
+// Drops onto cards that hold many files: each song is read back from the card's folder as soon as
+// it is in place, without the whole folder read again for each. One machine for each card.
+TEST_F(SongCopyOnCard, EachSongIsReadBackWithoutTheWholeFolderReadAgain)
+{
+    const int filesOnCard = 300;
+    const struct
+    {
+        const char *what;
+        int removed; // of the first files, which leave a gap where the songs land
+    } cases[] = {{"the songs at the folder's end", 0}, {"the songs in a gap at its start", 60}};
+    const fs::path library = scratchFile("library");
+    Names songs;
+    for (int i = 1; i <= 8; ++i) {
+        songs.push_back("Ein langer Name " + std::to_string(i) + ".mp3");
+        writeBytes(library / "neu" / songs.back(), std::string(5000, static_cast<char>('0' + i)));
+    }
+    for (const auto &c : cases) {
+        fs::remove(imagePath());
+        FatImage &card = makeCard(32);
+        const std::vector<std::string> files = card.addEmptyFiles(filesOnCard);
+        for (int i = 0; i < c.removed; ++i)
+            card.remove(files[static_cast<std::size_t>(i)]);
+        const CommandResult machine =
+            run({cardProbe(), "copy", cardRoot().string() + "/", "-", (library / "neu").string()});
+        ASSERT_EQ(machine.status, 0) << machine.output;
+
+        const CopyAnswer answer = parsed(machine.output);
+        EXPECT_EQ(answer.outcome, "copied") << c.what;
+        ASSERT_EQ(answer.longNames, songs) << c.what;
+        const std::vector<RootEntry> directory = readRootDirectory(card.path());
+        for (std::size_t i = 0; i < songs.size(); ++i)
+            EXPECT_EQ(answer.shortNamesInHex[i], hex(createdEntry(directory, songs[i]).displayedShortName()))
+                << c.what << ": " << songs[i];
+        // The folder once, up to the first song, and for each later song the song before it and
+        // itself.
+        std::cout << "[ figures  ] " << c.what << ": " << answer.entriesRead << " entries read for " << songs.size()
+                  << " songs onto a card of " << filesOnCard - c.removed << " files\n";
+        EXPECT_LE(answer.entriesRead, static_cast<std::size_t>(filesOnCard) + 2 * songs.size()) << c.what;
     }
 }
