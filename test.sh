@@ -23,13 +23,15 @@ source scripts/setup.sh
 # installed and purged by piuparts in a chroot that mmdebstrap makes. The Wayland test starts the
 # window under a headless weston with XWayland and reads its X window with x11-utils. The drop from
 # another program runs on a virtual X display (xvfb-run, which needs xauth), the pointer moved by
-# xdotool. The slow cards are folders served through a file system in user space (fuse3).
+# xdotool. The slow cards are folders served through a file system in user space (fuse3); a
+# screen reader's questions to the window go over the accessibility bus (at-spi2-core, read through
+# libatspi's Python bindings).
 # The static analysis runs clang-tidy and clazy. The benchmarks count system calls with strace.
 install_missing "${build_packages[@]}" clang-format clang-tidy clazy \
     user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock python3-mutagen \
     dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian \
     weston xwayland x11-utils adwaita-icon-theme xvfb xauth xdotool locales appstream-util piuparts \
-    mmdebstrap fuse3 strace
+    mmdebstrap fuse3 strace at-spi2-core gir1.2-atspi-2.0 python3-gi
 
 # The style that .clang-format describes, kept by the tool rather than by hand.
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
