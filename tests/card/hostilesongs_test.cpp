@@ -18,16 +18,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string tag24(const std::string &frames)
-{
-    return "ID3\x04\x00\x00"s + syncsafe(static_cast<std::uint32_t>(frames.size())) + frames;
-}
-
-std::string frame24(const char *id, const std::string &content)
-{
-    return id + syncsafe(static_cast<std::uint32_t>(content.size())) + "\0\0"s + content;
-}
-
 std::string frame23(const char *id, const std::string &content, char formatFlags = 0)
 {
     return id + bigEndian(static_cast<std::uint32_t>(content.size())) + '\0' + formatFlags + content;
