@@ -139,10 +139,11 @@ for name, content in files.items():
 PY
 # Each file among 100 ordinary songs, so that what is done once for any number of songs (the
 # collation's tables, the first allocations) falls on those, and the file is set beside one more.
-mkdir "$tmpfs/base" "$tmpfs/ordinary"
-cp "$tmpfs/all/"*" Song 000"??" "* "$tmpfs/base/"
-cp "$tmpfs/base/"* "$tmpfs/all/"*" Song 00100 "* "$tmpfs/ordinary/"
-for folder in "$tmpfs/hostile"/*; do cp "$tmpfs/base/"* "$folder/"; done
+# Every file goes into the same folder under the same name, so that listing the folder and sorting
+# its paths cost the same for each: a longer path costs the benchmark more than a hostile file
+# costs the reader.
+mkdir "$tmpfs/case"
+cp "$tmpfs/all/"*" Song 000"??" "* "$tmpfs/case/"
 
 instructions() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | awk '/Collected/ { print $4 }'
@@ -172,14 +173,23 @@ echo "  a song, from 1,000 to 20,000: $(ratio "${sorts[1000]}" 1000) and $(ratio
 echo "  peak memory of the sort of 20,000: $("$bench" "$tmpfs/all" | awk '{ print $5 }') KiB (the whole process)"
 
 echo "tmpfs: one file among 100 ordinary songs, against one more ordinary song (instructions beyond those of the 100)"
-base=$(instructions "$bench" "$tmpfs/base")
-ordinary=$(($(instructions "$bench" "$tmpfs/ordinary") - base))
+base=$(instructions "$bench" "$tmpfs/case")
+times="none $(median_ms "$tmpfs/case")"
+# The instructions that the file adds to the 100 songs, and the milliseconds of the 101.
+cost() {
+    cp "$1" "$tmpfs/case/song.mp3"
+    echo $(($(instructions "$bench" "$tmpfs/case") - base)) "$(median_ms "$tmpfs/case")"
+}
+next_song=("$tmpfs/all/"*" Song 00100 "*)
+read -r ordinary ms <<<"$(cost "${next_song[0]}")"
+times+="; ordinary $ms"
 echo "  an ordinary song:                $ordinary instructions"
 for folder in "$tmpfs/hostile"/*; do
-    cost=$(($(instructions "$bench" "$folder") - base))
-    printf '  %-32s %s instructions, %s of the ordinary song (goal: below 2)\n' "$(basename "$folder"):" "$cost" "$(ratio "$cost" "$ordinary")"
+    read -r added ms <<<"$(cost "$folder/song.mp3")"
+    times+="; $(basename "$folder") $ms"
+    printf '  %-32s %s instructions, %s of the ordinary song (goal: below 2)\n' "$(basename "$folder"):" "$added" "$(ratio "$added" "$ordinary")"
 done
-echo "  the 100 and the file, in milliseconds: $(for folder in "$tmpfs/ordinary" "$tmpfs/hostile"/*; do printf '%s %s; ' "$(basename "$folder")" "$(median_ms "$folder")"; done)"
+echo "  the 100 and the file, in milliseconds: $times"
 
 [ "${GUEST:-1}" = 0 ] && exit 0
 echo "FAT32 card, 2000 songs of about 41 KiB, vfat in user-mode Linux ($runs runs, cold caches)"

@@ -22,8 +22,9 @@ using ReadingProgress = std::function<bool(std::size_t filesRead)>;
 std::optional<std::vector<int>> albumOrder(const std::vector<std::string> &paths, const ReadingProgress &progress);
 
 // The places of the songs at the paths in that order, from their tags and file names, for an order
-// that ranks some of them its own way. Returns nothing when `progress` answers no. Raises a
-// Failure when a file cannot be read.
+// that ranks some of them its own way. A name is ranked only among the songs whose other places
+// are all equal to its song's, the only ones it decides between; elsewhere it is 0. Returns
+// nothing when `progress` answers no. Raises a Failure when a file cannot be read.
 std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::string> &paths,
                                                          const ReadingProgress &progress);
 

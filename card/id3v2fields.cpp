@@ -1,224 +1,345 @@
 #include "id3v2fields.h"
 
-#include <taglib/id3v2extendedheader.h>
-#include <taglib/id3v2frame.h>
-#include <taglib/id3v2header.h>
+#include "id3v2text.h"
+#include "tagwindow.h"
+
 #include <taglib/id3v2synchdata.h>
-#include <taglib/textidentificationframe.h>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <iterator>
+#include <cstdint>
 #include <memory>
-#include <string_view>
+#include <optional>
 
 namespace card {
 
 namespace {
 
-using TagLib::ByteVector;
-using TagLib::ID3v2::Frame;
-
-// TagLib keeps a frame's header to its frames; a frame's size and flags are read here from it, to
-// walk past the frames that are not parsed.
-struct FrameHeaderAccess : Frame
-{
-    using Frame::Header;
-};
-using FrameHeader = FrameHeaderAccess::Header;
-
-// The first read takes in a whole ordinary tag; the search for a tag after leading bytes goes no
-// further than the second bound.
-constexpr unsigned int firstRead = 4096;
-constexpr unsigned int searchedBytes = 64 * 1024;
+constexpr std::size_t tagHeaderSize = 10;
+// The search for a tag after leading bytes goes no further.
+constexpr std::size_t searchedBytes = 64 * 1024;
 
 // Bounds well above any tag a tagger writes; a tag beyond one is no tag. A cover picture may make
 // a tag large, so its size is bounded by memory alone; the frames that are parsed, and what a
-// compressed one inflates to, are bounded by what album fields need.
-constexpr unsigned int largestTag = 16 * 1024 * 1024;
-constexpr unsigned int largestFieldFrame = 64 * 1024;
-constexpr int mostFramesVisited = 1024;
+// compressed one inflates to, are bounded by what album fields need. A tagger writes a few dozen
+// frames; stepping over each costs a hundred instructions, so that the frames walked are bounded
+// by what an ordinary song costs.
+constexpr std::size_t largestTag = 16 * 1024 * 1024;
+constexpr std::size_t largestFieldFrame = 64 * 1024;
+constexpr int mostFramesVisited = 128;
 constexpr int mostFramesParsed = 64;
 
-const char *const fieldKeys[] = {"ALBUMARTIST", "ARTIST", "ALBUM", "DISCNUMBER", "TRACKNUMBER"};
+unsigned char byteAt(std::string_view bytes, std::size_t at)
+{
+    return static_cast<unsigned char>(bytes[at]);
+}
+
+std::uint32_t bigEndian(std::string_view bytes, std::size_t at)
+{
+    return std::uint32_t{byteAt(bytes, at)} << 24 | std::uint32_t{byteAt(bytes, at + 1)} << 16
+        | std::uint32_t{byteAt(bytes, at + 2)} << 8 | byteAt(bytes, at + 3);
+}
+
+// Seven bits a byte, as the format stores sizes; as TagLib reads them, a size with a byte's high
+// bit set was written as a plain number by a writer that got this wrong.
+inline std::uint32_t syncsafe(std::string_view bytes, std::size_t at)
+{
+    const std::uint32_t plain = bigEndian(bytes, at);
+    if (plain & 0x80808080)
+        return plain;
+    return (plain & 0x7F000000) >> 3 | (plain & 0x7F0000) >> 2 | (plain & 0x7F00) >> 1 | (plain & 0x7F);
+}
 
 // The start of an MPEG audio frame: the sync bits, and no reserved version, layer, bitrate or
 // sample rate. A file that begins with one has no tag before its audio.
-bool isAudioFrame(const ByteVector &bytes)
+bool isAudioFrame(std::string_view bytes)
 {
     if (bytes.size() < 4)
         return false;
-    const auto second = static_cast<unsigned char>(bytes[1]);
-    const auto third = static_cast<unsigned char>(bytes[2]);
-    return static_cast<unsigned char>(bytes[0]) == 0xFF && (second & 0xE0) == 0xE0 && (second & 0x18) != 0x08
-        && (second & 0x06) != 0 && (third & 0xF0) != 0xF0 && (third & 0x0C) != 0x0C;
+    const unsigned char second = byteAt(bytes, 1);
+    const unsigned char third = byteAt(bytes, 2);
+    return byteAt(bytes, 0) == 0xFF && (second & 0xE0) == 0xE0 && (second & 0x18) != 0x08 && (second & 0x06) != 0
+        && (third & 0xF0) != 0xF0 && (third & 0x0C) != 0x0C;
 }
 
-// The bytes of the tag after its header, which is set from the file; none where there is no tag.
-ByteVector readTag(SongBytes &song, TagLib::ID3v2::Header &header)
+// The letters of frame names: capitals and digits. A table, as the walk asks for every frame.
+constexpr std::array<bool, 256> frameNameLetters = [] {
+    std::array<bool, 256> letters = {};
+    for (unsigned char c = 'A'; c <= 'Z'; ++c)
+        letters[c] = true;
+    for (unsigned char c = '0'; c <= '9'; ++c)
+        letters[c] = true;
+    return letters;
+}();
+
+// A frame's name, its letters as one number, the first in the highest byte.
+struct FrameName
 {
-    const ByteVector identifier = TagLib::ID3v2::Header::fileIdentifier();
-    ByteVector start = song.read(0, firstRead);
-    int at = 0;
-    if (!start.startsWith(identifier)) {
-        if (isAudioFrame(start))
-            return {};
-        if (start.size() == firstRead)
-            start.append(song.read(firstRead, searchedBytes - firstRead));
-        // The C library's search, many times faster than TagLib's over the bytes of a file that
-        // is no MP3 at all.
-        const std::string_view searched(start.data(), start.size());
-        const std::size_t found = searched.find(std::string_view(identifier.data(), identifier.size()));
-        at = found == std::string_view::npos ? -1 : static_cast<int>(found);
+    std::uint32_t letters = 0;
+    std::size_t length = 4;
+
+    bool isValid() const
+    {
+        const auto letter = [this](int k) { return frameNameLetters[(letters >> (8 * k)) & 0xFF]; };
+        return letter(0) & letter(1) & letter(2) & (length == 3 || letter(3));
     }
-    const unsigned int headerSize = TagLib::ID3v2::Header::size();
-    if (at < 0 || start.size() < static_cast<unsigned int>(at) + headerSize)
-        return {};
-    header.setData(start.mid(static_cast<unsigned int>(at), headerSize));
-    const unsigned int size = header.tagSize();
-    if (size == 0 || size > largestTag)
-        return {};
-    const unsigned int dataAt = static_cast<unsigned int>(at) + headerSize;
-    ByteVector data = start.mid(dataAt, size);
-    if (data.size() < size && start.size() == dataAt + data.size())
-        data.append(song.read(start.size(), size - data.size()));
-    return data;
+};
+
+constexpr std::uint32_t nameLetters(std::string_view name)
+{
+    std::uint32_t letters = 0;
+    for (const char c : name)
+        letters = letters << 8 | static_cast<unsigned char>(c);
+    return letters;
 }
 
-bool isFrameId(const ByteVector &id)
+// What the frame of the name gives: one of the fields, or (for a user text frame, whose description
+// tells the field) nullopt; nothing for the frames that give no album field. Version 2.2, and
+// iTunes' 2.3 tags that use its names, name frames with three letters.
+std::optional<std::optional<AlbumFields::Field>> frameGives(FrameName name)
 {
-    return std::all_of(id.begin(), id.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+    switch (name.letters) {
+    case nameLetters("TPE2"):
+    case nameLetters("TP2"):
+        return AlbumFields::AlbumArtist;
+    case nameLetters("TPE1"):
+    case nameLetters("TP1"):
+        return AlbumFields::Artist;
+    case nameLetters("TALB"):
+    case nameLetters("TAL"):
+        return AlbumFields::Album;
+    case nameLetters("TPOS"):
+    case nameLetters("TPA"):
+        return AlbumFields::Disc;
+    case nameLetters("TRCK"):
+    case nameLetters("TRK"):
+        return AlbumFields::Track;
+    case nameLetters("TXXX"):
+    case nameLetters("TXX"):
+        return std::optional<AlbumFields::Field>();
+    default:
+        return std::nullopt;
+    }
 }
 
-// Whether the frame is one that may give an album field: the five frames, and user text frames,
-// whose description tells the field. Versions 2.2 (and iTunes' 2.3 frames of 2.2 names) have names
-// of three letters.
-bool mayGiveAField(const ByteVector &id)
+struct TagHeader
 {
-    static const char *const names[] = {"TPE2", "TPE1", "TALB", "TPOS", "TRCK", "TXXX",
-                                        "TP2",  "TP1",  "TAL",  "TPA",  "TRK",  "TXX"};
-    return std::any_of(std::begin(names), std::end(names), [&id](const char *name) { return id == name; });
+    unsigned int version = 0;
+    bool unsynchronised = false;
+    bool extendedHeader = false;
+    bool footer = false;
+    std::size_t size = 0;
+};
+
+// The header of a tag, as TagLib reads it: a size that is no syncsafe number makes no tag.
+std::optional<TagHeader> tagHeader(std::string_view bytes)
+{
+    if (bytes.size() < tagHeaderSize || bytes.substr(0, 3) != "ID3")
+        return std::nullopt;
+    TagHeader header;
+    for (std::size_t k = 6; k < tagHeaderSize; ++k) {
+        if (byteAt(bytes, k) & 0x80)
+            return std::nullopt;
+        header.size = header.size << 7 | byteAt(bytes, k);
+    }
+    header.version = byteAt(bytes, 3);
+    const unsigned char flags = byteAt(bytes, 5);
+    header.unsynchronised = flags & 0x80;
+    header.extendedHeader = flags & 0x40;
+    header.footer = flags & 0x10;
+    return header;
 }
 
-// The frame's name as the tag's version gives it; iTunes wrote 2.2 names into 2.3 tags, ended by
-// a zero.
-ByteVector frameName(const FrameHeader &header, unsigned int version)
+// A frame's header, as TagLib reads it; its flags are told apart only for the frames that are
+// parsed.
+struct FrameHeader
 {
-    ByteVector id = header.frameID();
-    if (version == 3 && id.size() == 4 && id[3] == '\0')
-        id.resize(3);
-    return id;
+    FrameName name;
+    std::size_t size = 0;
+    unsigned char flags = 0;
+    unsigned int version = 4;
+
+    bool compressed() const { return flags & (version == 3 ? 0x80 : 0x08); }
+    bool encrypted() const { return flags & (version == 3 ? 0x40 : 0x04); }
+    bool unsynchronised() const { return version == 4 && (flags & 0x02); }
+    bool dataLength() const { return version == 4 && (flags & 0x01); }
+};
+
+FrameHeader frameHeader(std::string_view bytes, unsigned int version)
+{
+    if (version == 2)
+        return {{bigEndian(bytes, 0) >> 8, 3}, bigEndian(bytes, 2) & 0xFFFFFF, 0, version};
+    FrameHeader header = {{bigEndian(bytes, 0)}, 0, byteAt(bytes, 9), version};
+    // iTunes wrote 2.2 names into 2.3 tags, ended by a zero.
+    if (version == 3 && (header.name.letters & 0xFF) == 0)
+        header.name = {header.name.letters >> 8, 3};
+    header.size = version == 3 ? bigEndian(bytes, 4) : syncsafe(bytes, 4);
+    return header;
 }
 
-// Whether a compressed frame inflates to no more than a field frame may hold. TagLib inflates it
-// whole, so a small frame could otherwise take gigabytes; it is read here as TagLib reads the
-// bytes it is given: after the four bytes of the length, once unsynchronisation is undone.
-bool inflatesWithinBound(const ByteVector &frame, const FrameHeader &header, const TagLib::ID3v2::Header &tag)
+bool isFrameNameAt(TagWindow &tag, std::size_t position)
 {
-    const unsigned int headerSize = FrameHeader::size(tag.majorVersion());
-    ByteVector content = frame.mid(headerSize);
-    if (tag.majorVersion() > 3 && (tag.unsynchronisation() || header.unsynchronisation()))
-        content = TagLib::ID3v2::SynchData::decode(frame.mid(headerSize, header.frameSize()));
-    if (content.size() <= 4)
-        return true;
+    const std::string_view name = tag.at(position, 4);
+    return name.size() == 4 && FrameName{bigEndian(name, 0)}.isValid();
+}
+
+// iTunes wrote the frame sizes of 2.4 tags as plain numbers: where the syncsafe size leads to no
+// frame and the plain one does, TagLib takes the plain one, and so does this walk.
+std::size_t itunesFrameSize(TagWindow &tag, std::size_t position, std::size_t size)
+{
+    if (size <= 127 || isFrameNameAt(tag, position + tagHeaderSize + size))
+        return size;
+    const std::string_view sizeBytes = tag.at(position + 4, 4);
+    if (sizeBytes.size() < 4)
+        return size;
+    const std::size_t plain = bigEndian(sizeBytes, 0);
+    return isFrameNameAt(tag, position + tagHeaderSize + plain) ? plain : size;
+}
+
+// Inflates the content of a compressed frame as TagLib does, into `inflated`; false where it would
+// inflate beyond what a field frame may hold: TagLib inflates it whole, so a small frame could
+// otherwise take gigabytes. A stream that zlib cannot read inflates to nothing.
+bool inflateWithinBound(std::string_view content, std::string &inflated)
+{
     z_stream stream = {};
     if (inflateInit(&stream) != Z_OK)
         return false;
-    stream.next_in = reinterpret_cast<Bytef *>(content.data() + 4);
-    stream.avail_in = content.size() - 4;
-    std::array<Bytef, 4096> sink;
-    unsigned long inflated = 0;
+    inflated.resize(largestFieldFrame + 1);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.data()));
+    stream.avail_in = static_cast<uInt>(content.size());
+    stream.next_out = reinterpret_cast<Bytef *>(inflated.data());
+    stream.avail_out = static_cast<uInt>(inflated.size());
     int result = Z_OK;
-    while (result == Z_OK && inflated <= largestFieldFrame) {
-        stream.next_out = sink.data();
-        stream.avail_out = sink.size();
+    while (result == Z_OK && stream.avail_out > 0)
         result = inflate(&stream, Z_NO_FLUSH);
-        inflated += sink.size() - stream.avail_out;
-    }
+    const std::size_t size = inflated.size() - stream.avail_out;
     inflateEnd(&stream);
-    return inflated <= largestFieldFrame;
+    if (size > largestFieldFrame)
+        return false;
+    inflated.resize(result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR ? size : 0);
+    return true;
 }
 
-// The fields the frame gives that no earlier frame gave; nothing from a text frame in an encoding
-// that the format does not know, which TagLib would turn into arbitrary characters. Returns how
-// many it gave.
-int takeFields(const Frame &frame, TagLib::PropertyMap &fields)
+// The bytes with unsynchronisation undone, by TagLib's own rule.
+TagLib::ByteVector synchronised(std::string_view bytes)
 {
-    const auto *text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(&frame);
-    if (!text || text->textEncoding() > TagLib::String::UTF8)
+    return TagLib::ID3v2::SynchData::decode(TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size())));
+}
+
+// Where the tag starts in the file: at its start, or after bytes that a writer left before it.
+// `start` holds the file's first bytes, and is extended by the bytes searched, which `searched`
+// then holds.
+std::optional<long long> tagStart(SongBytes &song, std::string_view &start, std::unique_ptr<char[]> &searched)
+{
+    if (start.starts_with("ID3"))
         return 0;
-    const auto *userText = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(text);
-    const TagLib::PropertyMap given = userText ? userText->asProperties() : text->asProperties();
-    int taken = 0;
-    for (const char *key : fieldKeys) {
-        const auto value = given.find(key);
-        if (value != given.end() && !value->second.isEmpty() && !fields.contains(key)) {
-            fields.insert(key, value->second);
-            ++taken;
-        }
+    if (isAudioFrame(start))
+        return std::nullopt;
+    const auto searchedSize = static_cast<std::size_t>(std::min(song.length(), static_cast<long long>(searchedBytes)));
+    if (start.size() < searchedSize) {
+        searched = std::make_unique_for_overwrite<char[]>(searchedSize);
+        std::copy(start.begin(), start.end(), searched.get());
+        const std::span<char> rest(searched.get() + start.size(), searchedSize - start.size());
+        start = std::string_view(searched.get(), start.size() + song.read(static_cast<long long>(start.size()), rest));
     }
-    return taken;
+    // The C library's search, many times faster than a loop over the bytes of a file that is no
+    // MP3 at all.
+    const std::size_t found = start.find("ID3");
+    if (found == std::string_view::npos)
+        return std::nullopt;
+    return static_cast<long long>(found);
 }
 
 } // namespace
 
-TagLib::PropertyMap id3v2Fields(SongBytes &song, const TagLib::ID3v2::FrameFactory &frames)
+AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
 {
-    TagLib::ID3v2::Header tagHeader;
-    ByteVector data = readTag(song, tagHeader);
-    const unsigned int version = tagHeader.majorVersion();
-    // A tag of a version that no tagger writes holds nothing that can be read with confidence.
-    if (data.isEmpty() || version < 2 || version > 4)
+    std::unique_ptr<char[]> searched;
+    const std::optional<long long> at = tagStart(song, start, searched);
+    if (!at)
         return {};
+    const std::optional<TagHeader> header = tagHeader(start.substr(static_cast<std::size_t>(*at)));
+    // A tag of a version that no tagger writes holds nothing that can be read with confidence.
+    if (!header || header->size == 0 || header->size > largestTag || header->version < 2 || header->version > 4)
+        return {};
+    const unsigned int version = header->version;
+    TagWindow tag(song, *at + static_cast<long long>(tagHeaderSize), header->size, start, 0);
+
+    // Version 2.3 unsynchronises the tag as a whole, so that no frame can be found without
+    // undoing it on all that comes before.
+    std::optional<TagLib::ByteVector> decoded;
+    std::optional<TagWindow> decodedTag;
+    if (header->unsynchronised && version <= 3) {
+        decoded = synchronised(tag.at(0, header->size));
+        decodedTag.emplace(song, 0, decoded->size(), std::string_view(decoded->data(), decoded->size()), 0);
+    }
+    TagWindow &frames = decodedTag ? *decodedTag : tag;
 
     // The frames are walked as TagLib's own reading of a whole tag walks them, and the walk stops
     // where that one stops; but only the frames of the album fields are parsed, so that no other
     // frame (a chapter holding chapters, thousands of levels deep) costs more than its header.
-    if (tagHeader.unsynchronisation() && version <= 3)
-        data = TagLib::ID3v2::SynchData::decode(data);
-    unsigned int position = 0;
-    unsigned int end = data.size();
-    if (tagHeader.extendedHeader()) {
-        TagLib::ID3v2::ExtendedHeader extended;
-        extended.setData(data);
-        if (extended.size() <= data.size())
-            position = extended.size();
+    std::size_t position = 0;
+    std::size_t end = frames.size();
+    if (header->extendedHeader) {
+        const std::string_view sizeBytes = frames.at(0, 4);
+        if (sizeBytes.size() == 4) {
+            // Version 2.4 counts the size's own bytes in it, 2.3 does not.
+            const std::size_t size = version == 4 ? syncsafe(sizeBytes, 0) : 4 + std::size_t{bigEndian(sizeBytes, 0)};
+            if (size <= frames.size())
+                position = size;
+        }
     }
-    if (tagHeader.footerPresent() && TagLib::ID3v2::Header::size() <= end)
-        end -= TagLib::ID3v2::Header::size();
+    if (header->footer && tagHeaderSize <= end)
+        end -= tagHeaderSize;
 
-    TagLib::PropertyMap fields;
-    int found = 0;
+    AlbumFields fields;
     int visited = 0;
     int parsed = 0;
-    const unsigned int frameHeaderSize = FrameHeader::size(version);
-    while (position + frameHeaderSize < end && data.at(position) != 0 && found < std::ssize(fieldKeys)) {
+    const std::size_t frameHeaderSize = version == 2 ? 6 : 10;
+    std::string content;
+    bool complete = false;
+    while (position + frameHeaderSize < end && !complete) {
+        const std::string_view headerBytes = frames.at(position, frameHeaderSize);
+        if (headerBytes.size() < frameHeaderSize || headerBytes[0] == '\0')
+            break;
         if (++visited > mostFramesVisited)
             return {};
-        // The header sees what follows the frame, as in TagLib: where it finds the next frame
-        // tells a size that iTunes wrote unlike the format.
-        const ByteVector rest = data.mid(position);
-        const FrameHeader header(rest, version);
-        const ByteVector id = frameName(header, version);
-        const unsigned int size = header.frameSize();
-        if (size <= (header.dataLengthIndicator() ? 4U : 0U) || size > rest.size() || !isFrameId(id))
+        FrameHeader frame = frameHeader(headerBytes, version);
+        if (version == 4)
+            frame.size = itunesFrameSize(frames, position, frame.size);
+        if (frame.size <= (frame.dataLength() ? 4U : 0U) || frame.size > frames.size() - position
+            || !frame.name.isValid())
             break;
-        if (mayGiveAField(id)) {
-            if (size > largestFieldFrame || ++parsed > mostFramesParsed)
+        if (const auto gives = frameGives(frame.name)) {
+            if (frame.size > largestFieldFrame || ++parsed > mostFramesParsed)
                 return {};
-            // The frame, and the name of the next one, so that the factory reads its size alike;
-            // nothing beyond, which a length in the frame could otherwise reach.
-            const ByteVector frame = rest.mid(0, frameHeaderSize + size + 4);
-            if (header.compression() && !header.encryption() && !inflatesWithinBound(frame, header, tagHeader))
-                return {};
-            const std::unique_ptr<Frame> parsedFrame(frames.createFrame(frame, &tagHeader));
-            if (!parsedFrame)
+            std::string_view body = frames.at(position + frameHeaderSize, frame.size);
+            // The file ends within the frame.
+            if (body.size() < frame.size)
                 break;
-            found += takeFields(*parsedFrame, fields);
+            std::optional<TagLib::ByteVector> decodedBody;
+            if (version == 4 && (header->unsynchronised || frame.unsynchronised())) {
+                decodedBody = synchronised(body);
+                body = std::string_view(decodedBody->data(), decodedBody->size());
+            }
+            // The size of the content once inflated leads the content where the header tells.
+            std::size_t contentSize = body.size();
+            if (frame.compressed() || frame.dataLength()) {
+                contentSize = body.size() < 4 ? 0 : syncsafe(body, 0);
+                body.remove_prefix(std::min<std::size_t>(body.size(), 4));
+            }
+            if (frame.compressed() && !frame.encrypted()) {
+                if (!inflateWithinBound(body, content))
+                    return {};
+                offerTextFrame(content, *gives, fields);
+            } else if (!frame.encrypted()) {
+                offerTextFrame(body.substr(0, contentSize), *gives, fields);
+            }
+            complete = fields.complete();
         }
-        position += size + frameHeaderSize;
+        position += frame.size + frameHeaderSize;
     }
     return fields;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <taglib/tbytevector.h>
+#include <cstddef>
+#include <span>
 
 namespace card {
 
@@ -14,9 +15,9 @@ public:
     // The file's length in bytes; 0 for what is not a regular file.
     virtual long long length() const = 0;
 
-    // The bytes from the offset on, no more than `size` and no more than the file holds. Raises a
-    // Failure when the file cannot be read.
-    virtual TagLib::ByteVector read(long long offset, unsigned int size) = 0;
+    // Reads the bytes from the offset on into `into`, as many as fit and the file holds; returns
+    // how many. Raises a Failure when the file cannot be read.
+    virtual std::size_t read(long long offset, std::span<char> into) = 0;
 };
 
 } // namespace card

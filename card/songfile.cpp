@@ -32,13 +32,14 @@ SongFile::SongFile(const std::string &path)
         m_length = status.st_size;
 }
 
-TagLib::ByteVector SongFile::read(long long offset, unsigned int size)
+std::size_t SongFile::read(long long offset, std::span<char> into)
 {
-    const long long left = std::max(m_length - offset, 0LL);
-    TagLib::ByteVector block(static_cast<unsigned int>(std::min<long long>(size, left)), '\0');
-    unsigned int filled = 0;
-    while (filled < block.size()) {
-        const ssize_t got = ::pread(m_file.get(), block.data() + filled, block.size() - filled, offset + filled);
+    const auto left = static_cast<std::size_t>(std::max(m_length - offset, 0LL));
+    const std::size_t size = std::min(into.size(), left);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got =
+            ::pread(m_file.get(), into.data() + filled, size - filled, offset + static_cast<long long>(filled));
         if (got < 0 && errno == EINTR)
             continue;
         // A card pulled while it is read, told from a file whose tags make no sense.
@@ -46,10 +47,9 @@ TagLib::ByteVector SongFile::read(long long offset, unsigned int size)
             throw unreadable(m_path);
         if (got == 0)
             break;
-        filled += static_cast<unsigned int>(got);
+        filled += static_cast<std::size_t>(got);
     }
-    block.resize(filled);
-    return block;
+    return filled;
 }
 
 } // namespace card

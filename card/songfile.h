@@ -16,7 +16,7 @@ public:
     explicit SongFile(const std::string &path);
 
     long long length() const override { return m_length; }
-    TagLib::ByteVector read(long long offset, unsigned int size) override;
+    std::size_t read(long long offset, std::span<char> into) override;
 
 private:
     std::string m_path;

@@ -1,7 +1,9 @@
 #include "songtags.h"
 
+#include "albumfields.h"
 #include "id3v2fields.h"
 #include "songfile.h"
+#include "tagtext.h"
 #include "trailingtags.h"
 
 #include <array>
@@ -11,27 +13,38 @@ namespace card {
 
 namespace {
 
-// The first value of the field in the first tag that has one; blanks around it do not count.
-TagLib::String firstValue(const std::array<const TagLib::PropertyMap *, 3> &tags, const char *field)
+// A block of a card's file system at the song's start, where an ordinary ID3v2 tag fits; at its
+// end, an ID3v1 tag and the footer of an APE tag before it.
+constexpr std::size_t blockSize = 4096;
+constexpr std::size_t trailingSize = 128 + 32;
+
+// The text of the field from the first tag that gives one; blanks around it do not count.
+std::string_view firstText(const std::array<const AlbumFields *, 3> &tags, AlbumFields::Field field)
 {
-    for (const TagLib::PropertyMap *tag : tags) {
-        const auto found = tag->find(field);
-        if (found == tag->end() || found->second.isEmpty())
-            continue;
-        const TagLib::String value = found->second.front().stripWhiteSpace();
-        if (!value.isEmpty())
-            return value;
+    for (const AlbumFields *tag : tags) {
+        if (const std::optional<std::string> &text = tag->texts[field]) {
+            if (const std::string_view stripped = withoutBlanks(*text); !stripped.empty())
+                return stripped;
+        }
     }
     return {};
 }
 
 // A disc or track number as taggers write it: "3", "03", or "3/12", the number and the count.
-int leadingNumber(const TagLib::String &text)
+int leadingNumber(std::string_view text)
 {
-    const std::string digits = text.to8Bit(true);
     int number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     return error == std::errc() && number > 0 ? number : 0;
+}
+
+bool givesAll(const AlbumFields &tag)
+{
+    for (std::size_t field = 0; field < AlbumFields::Count; ++field) {
+        if (!tag.texts[field] || withoutBlanks(*tag.texts[field]).empty())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -39,21 +52,39 @@ int leadingNumber(const TagLib::String &text)
 SongTags readSongTags(const std::string &path)
 {
     SongFile song(path);
-    return readSongTags(song, *TagLib::ID3v2::FrameFactory::instance());
+    return readSongTags(song);
 }
 
-SongTags readSongTags(SongBytes &song, const TagLib::ID3v2::FrameFactory &frames)
+SongTags readSongTags(SongBytes &song)
 {
-    const TagLib::PropertyMap id3v2 = id3v2Fields(song, frames);
-    const TrailingTags trailing = readTrailingTags(song);
-    const std::array<const TagLib::PropertyMap *, 3> tags = {&id3v2, &trailing.ape, &trailing.id3v1};
+    // A file that short is read at once.
+    const long long length = song.length();
+    std::array<char, blockSize + trailingSize> bytes;
+    const bool whole = length <= static_cast<long long>(bytes.size());
+    const std::string_view start(
+        bytes.data(), song.read(0, std::span(bytes.data(), whole ? static_cast<std::size_t>(length) : blockSize)));
+    const AlbumFields id3v2 = id3v2Fields(song, start);
 
+    // The end only where the start leaves a field open.
+    TrailingTags trailing;
+    if (!givesAll(id3v2)) {
+        if (whole) {
+            trailing = readTrailingTags(song, start, 0);
+        } else {
+            const long long tailAt = length - static_cast<long long>(trailingSize);
+            const std::span tail(bytes.data() + blockSize, trailingSize);
+            if (song.read(tailAt, tail) == tail.size())
+                trailing = readTrailingTags(song, std::string_view(tail.data(), tail.size()), tailAt);
+        }
+    }
+
+    const std::array<const AlbumFields *, 3> tags = {&id3v2, &trailing.ape, &trailing.id3v1};
     SongTags fields;
-    fields.albumArtist = firstValue(tags, "ALBUMARTIST").to8Bit(true);
-    fields.artist = firstValue(tags, "ARTIST").to8Bit(true);
-    fields.album = firstValue(tags, "ALBUM").to8Bit(true);
-    fields.disc = leadingNumber(firstValue(tags, "DISCNUMBER"));
-    fields.track = leadingNumber(firstValue(tags, "TRACKNUMBER"));
+    fields.albumArtist = firstText(tags, AlbumFields::AlbumArtist);
+    fields.artist = firstText(tags, AlbumFields::Artist);
+    fields.album = firstText(tags, AlbumFields::Album);
+    fields.disc = leadingNumber(firstText(tags, AlbumFields::Disc));
+    fields.track = leadingNumber(firstText(tags, AlbumFields::Track));
     return fields;
 }
 

@@ -2,8 +2,6 @@
 
 #include "songbytes.h"
 
-#include <taglib/id3v2framefactory.h>
-
 #include <string>
 
 namespace card {
@@ -25,7 +23,7 @@ struct SongTags
 // cheap to read as an ordinary song, count as no tags. Raises a Failure when the file cannot be read.
 SongTags readSongTags(const std::string &path);
 
-// The same from the song's bytes, with the ID3v2 frames parsed by the factory.
-SongTags readSongTags(SongBytes &song, const TagLib::ID3v2::FrameFactory &frames);
+// The same from the song's bytes.
+SongTags readSongTags(SongBytes &song);
 
 } // namespace card

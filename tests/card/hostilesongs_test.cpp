@@ -1,13 +1,11 @@
 // Songs made to crash, hang or exhaust a reader of tags: each is read as a song without tags (or
-// with the one field it honestly holds), at a cost counted in the bytes read and the frames parsed.
+// with the one field it honestly holds), at a cost counted in the bytes read and the reads.
 
 #include "card/songfile.h"
 #include "card/songtags.h"
 
 #include "scratchfolder.h"
 #include "tagfields.h"
-
-#include <taglib/id3v2framefactory.h>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -19,16 +17,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-std::string tag24(const std::string &frames)
-{
-    return "ID3\x04\x00\x00"s + syncsafe(static_cast<std::uint32_t>(frames.size())) + frames;
-}
-
-std::string frame24(const char *id, const std::string &content)
-{
-    return id + syncsafe(static_cast<std::uint32_t>(content.size())) + "\0\0"s + content;
-}
 
 std::string frame23(const char *id, const std::string &content, char formatFlags = 0)
 {
@@ -91,42 +79,24 @@ std::string repeated(const std::string &pattern, std::size_t size)
     return bytes;
 }
 
-// The bytes a reader took from the file, counted.
+// The reads of the file, and the bytes they took, counted.
 class CountedSong final : public card::SongBytes
 {
 public:
     explicit CountedSong(const std::string &path) : m_file(path) {}
     long long length() const override { return m_file.length(); }
-    TagLib::ByteVector read(long long offset, unsigned int size) override
+    std::size_t read(long long offset, std::span<char> into) override
     {
-        TagLib::ByteVector bytes = m_file.read(offset, size);
-        bytesRead += bytes.size();
-        return bytes;
+        const std::size_t got = m_file.read(offset, into);
+        bytesRead += static_cast<long long>(got);
+        ++reads;
+        return got;
     }
     long long bytesRead = 0;
+    int reads = 0;
 
 private:
     card::SongFile m_file;
-};
-
-// TagLib's frame header, which it keeps to its frames and their factory.
-struct FrameHeaderAccess : TagLib::ID3v2::Frame
-{
-    using Frame::Header;
-};
-
-// TagLib's own frames, counted as the factory builds them: it updates each one's header.
-class CountedFrames final : public TagLib::ID3v2::FrameFactory
-{
-public:
-    mutable int parsed = 0;
-
-protected:
-    bool updateFrame(FrameHeaderAccess::Header *header) const override
-    {
-        ++parsed;
-        return FrameFactory::updateFrame(header);
-    }
 };
 
 constexpr long long ends = 64 * 1024 + 160;
@@ -187,12 +157,13 @@ TEST(HostileSongs, ReadAsSongsWithoutTagsAtTheCostOfTheirEnds)
         const std::filesystem::path path = folder.path() / "song.mp3";
         song.write(path);
         CountedSong file(path.string());
-        const CountedFrames frames;
-        const card::SongTags tags = card::readSongTags(file, frames);
+        const card::SongTags tags = card::readSongTags(file);
         EXPECT_EQ(tags.album, song.album);
         EXPECT_EQ(tags.artist, "");
         EXPECT_LE(file.bytesRead, song.mostBytesRead);
-        EXPECT_LE(frames.parsed, 64);
+        // No more reads than an ordinary song with an APE tag takes: its start, its end, and the
+        // tag before the end; a chapter stepped over costs one more, at the frame after it.
+        EXPECT_LE(file.reads, 3);
         // And the same through the path, as the album order reads a card.
         EXPECT_EQ(card::readSongTags(path.string()).album, song.album);
         std::filesystem::remove(path);

@@ -113,6 +113,12 @@ TEST(SongTags, ReadAsTheTaggerWroteThem)
 {
     const std::map<std::string, std::string> all = {
         {"albumartist", "Verschiedene"}, {"artist", "Ärzte"}, {"album", "Bäume"}, {"disc", "2/2"}, {"track", "7/12"}};
+    // Longer than the bytes read at the end, where an APE tag's items then lie.
+    std::string longAlbum;
+    for (int k = 1; k <= 40; ++k)
+        longAlbum += "Bäume " + std::to_string(k) + ", ";
+    longAlbum += "🌳";
+    const std::map<std::string, std::string> beyond = {{"artist", "Ärzte 🎸"}, {"album", longAlbum}};
     const struct
     {
         TaggedSong song;
@@ -126,6 +132,16 @@ TEST(SongTags, ReadAsTheTaggerWroteThem)
         {{"2.4 footer.mp3", "2.4-footer", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
         {{"2.4 after other bytes.mp3", "2.4-garbage", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
         {{"2.2.mp3", "2.2", all, 0}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.4 Latin-1.mp3", "2.4", all, 0}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.4 UTF-16.mp3", "2.4", all, 1}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.4 UTF-16 big-endian.mp3", "2.4", all, 2}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        {{"2.3 Latin-1.mp3", "2.3", all, 0}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
+        // Beyond the 16 bits of one UTF-16 unit, and a text longer than the short frames.
+        {{"2.3 UTF-16 beyond 16 bits.mp3", "2.3", beyond, 1}, {"", "Ärzte 🎸", longAlbum, 0, 0}},
+        {{"2.4 UTF-16 beyond 16 bits.mp3", "2.4", beyond, 1}, {"", "Ärzte 🎸", longAlbum, 0, 0}},
+        {{"2.4 big-endian beyond 16 bits.mp3", "2.4", beyond, 2}, {"", "Ärzte 🎸", longAlbum, 0, 0}},
+        {{"2.4 UTF-8 beyond 16 bits.mp3", "2.4", beyond, 3}, {"", "Ärzte 🎸", longAlbum, 0, 0}},
+        {{"APE beyond 16 bits.mp3", "ape", beyond}, {"", "Ärzte 🎸", longAlbum, 0, 0}},
         {{"ID3v1 alone.mp3", "1", {{"artist", "Ärzte"}, {"album", "Bäume"}, {"track", "7"}}},
          {"", "Ärzte", "Bäume", 0, 7}},
         {{"APE alone.mp3", "ape", all}, {"Verschiedene", "Ärzte", "Bäume", 2, 7}},
@@ -145,5 +161,47 @@ TEST(SongTags, ReadAsTheTaggerWroteThem)
         EXPECT_EQ(tags.album, tagged.expected.album);
         EXPECT_EQ(tags.disc, tagged.expected.disc);
         EXPECT_EQ(tags.track, tagged.expected.track);
+    }
+}
+
+TEST(SongTags, FramesBeyondTheFileStartReadWhereTheyStand)
+{
+    const std::string album = frame24("TALB", "\x03"s + "Bäume");
+    const std::string artist = frame24("TPE1", "\x00"s + "\xC4rzte");
+    const std::string albumArtist = frame24("TXXX", "\x03"s + "albumartist\0Verschiedene"s);
+    const std::string fields = album + artist + albumArtist;
+    // A frame whose content fills `size` bytes, no album field.
+    const auto other = [](std::size_t size) { return frame24("PRIV", std::string(size, 'x')); };
+    // The tag's header and the other frame's take 20 bytes before its content.
+    const std::size_t block = 4096;
+    std::string titles;
+    for (int k = 0; k < 100; ++k)
+        titles += frame24("TIT2", "\x03"s + "Titel");
+    // A size of 300 written as a plain number, as iTunes did: read as syncsafe it says 172.
+    const std::string itunes = "COMM"s + bigEndian(300) + "\0\0"s + std::string(300, 'x');
+    const struct
+    {
+        const char *what;
+        std::string tag;
+    } cases[] = {
+        {"after a frame of 10,000 bytes", tag24(other(10'000) + fields)},
+        {"the album's header across the end of the first block", tag24(other(block - 20 - 4) + fields)},
+        {"the album's text across the end of the first block", tag24(other(block - 20 - 12) + fields)},
+        {"the album's header just after the first block", tag24(other(block - 20) + fields)},
+        {"after a hundred frames", tag24(titles + fields)},
+        {"after a frame sized as iTunes sized them", tag24(itunes + fields)},
+        {"after a picture of 100 KB, behind an ID3v1 tag", tag24(frame24("APIC", std::string(100'000, 'p')) + fields)},
+    };
+    const ScratchFolder folder;
+    for (const auto &song : cases) {
+        SCOPED_TRACE(song.what);
+        const std::filesystem::path path = folder.path() / "song.mp3";
+        writeFile(path,
+                  song.tag + silence + "TAG" + std::string(30, 'T') + "Anderer" + std::string(23, '\0') + "Anderes"
+                      + std::string(58, '\0'));
+        const card::SongTags tags = card::readSongTags(path.string());
+        EXPECT_EQ(tags.album, "Bäume");
+        EXPECT_EQ(tags.artist, "Ärzte");
+        EXPECT_EQ(tags.albumArtist, "Verschiedene");
     }
 }

@@ -16,3 +16,15 @@ inline std::string bigEndian(std::uint32_t size)
 {
     return {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
 }
+
+// An ID3v2.4 frame, its size syncsafe and no flags set.
+inline std::string frame24(const char *id, const std::string &content)
+{
+    return id + syncsafe(static_cast<std::uint32_t>(content.size())) + std::string(2, '\0') + content;
+}
+
+// An ID3v2.4 tag of the frames, without padding.
+inline std::string tag24(const std::string &frames)
+{
+    return std::string("ID3\x04\x00\x00", 6) + syncsafe(static_cast<std::uint32_t>(frames.size())) + frames;
+}
