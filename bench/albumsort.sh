@@ -60,8 +60,8 @@ if [ "${1-}" = --inside ]; then
     echo "  dd's reads, without starting dd:       $reads_ms ms"
     echo "  the same reads in one process:         $ends_ms ms"
     echo "  sort / dd:                             $(ratio "$sort_ms" "$dd_ms")"
-    echo "  sort / dd's reads without its starts:  $(ratio "$sort_ms" "$reads_ms") (goal: at most 2)"
-    echo "  sort / reads in one process:           $(ratio "$sort_ms" "$ends_ms")"
+    echo "  sort / dd's reads without its starts:  $(ratio "$sort_ms" "$reads_ms")"
+    echo "  sort / reads in one process:           $(ratio "$sort_ms" "$ends_ms") (goal: at most 1.2)"
     echo "  the sort's result:                     $("$bench" "$CARD")"
     exit 0
 fi
