@@ -19,15 +19,15 @@ namespace {
 
 constexpr std::size_t tagHeaderSize = 10;
 // The search for a tag after leading bytes goes no further.
-constexpr std::size_t searchedBytes = 64 * 1024;
+constexpr std::size_t searchedBytes = std::size_t{64} * 1024;
 
 // Bounds well above any tag a tagger writes; a tag beyond one is no tag. A cover picture may make
 // a tag large, so its size is bounded by memory alone; the frames that are parsed, and what a
 // compressed one inflates to, are bounded by what album fields need. A tagger writes a few dozen
 // frames; stepping over each costs a hundred instructions, so that the frames walked are bounded
 // by what an ordinary song costs.
-constexpr std::size_t largestTag = 16 * 1024 * 1024;
-constexpr std::size_t largestFieldFrame = 64 * 1024;
+constexpr std::size_t largestTag = std::size_t{16} * 1024 * 1024;
+constexpr std::size_t largestFieldFrame = std::size_t{64} * 1024;
 constexpr int mostFramesVisited = 128;
 constexpr int mostFramesParsed = 64;
 

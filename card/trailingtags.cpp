@@ -18,7 +18,7 @@ constexpr std::size_t id3v1Size = 128;
 constexpr std::size_t apeFooterSize = 32;
 // An APE tag on an MP3 file holds a few texts (and ReplayGain's values); these bounds keep one of
 // absurd size or count from costing more than an ordinary song.
-constexpr std::size_t largestApeTag = 64 * 1024;
+constexpr std::size_t largestApeTag = std::size_t{64} * 1024;
 constexpr std::uint32_t mostApeItems = 64;
 
 std::uint32_t littleEndian(std::string_view bytes, std::size_t at)
