@@ -1,5 +1,7 @@
 #include "musicplaylist.h"
 
+#include "textends.h"
+
 #include "core/asciicase.h"
 
 #include <QByteArray>
@@ -25,13 +27,10 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && core::equalIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+// A line without the blanks at its ends, a carriage return of a DOS line end among them.
 std::string_view trimmed(std::string_view text)
 {
-    constexpr std::string_view blanks = " \t\r";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return withoutEnds(text, " \t\r");
 }
 
 // Text files hold no control characters but tabs and line ends.

@@ -1,5 +1,7 @@
 #include "tagtext.h"
 
+#include "textends.h"
+
 namespace card {
 
 namespace {
@@ -141,11 +143,7 @@ std::string utf8FromUtf8(std::string_view text)
 
 std::string_view withoutBlanks(std::string_view text)
 {
-    constexpr std::string_view blanks = " \t\n\f\r";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return withoutEnds(text, " \t\n\f\r");
 }
 
 } // namespace card
