@@ -16,9 +16,11 @@ TmpfsVolume::~TmpfsVolume()
     unmount();
 }
 
+// Detached at once, as a pulled card is: a folder that another thread of the program still reads
+// (the save dialog's, listing it in the background) would keep a plain unmount from happening.
 void TmpfsVolume::unmount()
 {
     if (m_mounted)
-        ::umount(path().c_str());
+        ::umount2(path().c_str(), MNT_DETACH);
     m_mounted = false;
 }
