@@ -1,4 +1,4 @@
-#include "songcopy.h"
+#include "cardroom.h"
 
 #include "filedescriptor.h"
 #include "foldernames.h"

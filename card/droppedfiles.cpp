@@ -1,6 +1,6 @@
-#include "songcopy.h"
+#include "droppedfiles.h"
 
-#include "droppedplaylist.h"
+#include "albumsort.h"
 #include "filedescriptor.h"
 #include "foldernames.h"
 #include "naturalorder.h"

@@ -2,8 +2,8 @@
 
 #include "filedescriptor.h"
 #include "smallfile.h"
-#include "songcopy.h"
 #include "songnames.h"
+#include "songsource.h"
 
 #include "core/asciicase.h"
 

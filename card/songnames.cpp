@@ -101,6 +101,12 @@ std::vector<std::string> storableNames(const std::string &name)
     return names;
 }
 
+bool isRefusedName(std::error_code error)
+{
+    return error == std::errc::invalid_argument || error == std::errc::illegal_byte_sequence
+        || error == std::errc::filename_too_long;
+}
+
 std::string numberedName(const std::string &name, int n)
 {
     const std::string number = " (" + std::to_string(n) + ")";

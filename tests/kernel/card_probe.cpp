@@ -25,7 +25,9 @@
 
 #include "card/albumsort.h"
 #include "card/cardfolder.h"
+#include "card/cardroom.h"
 #include "card/cardscan.h"
+#include "card/droppedfiles.h"
 #include "card/playlistreader.h"
 #include "card/playlistwriter.h"
 #include "card/songcopy.h"
