@@ -1,6 +1,7 @@
 #include "albumsort.h"
 
 #include "naturalorder.h"
+#include "pathparts.h"
 #include "songtags.h"
 
 #include "core/asciicase.h"
@@ -90,8 +91,7 @@ std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::
     names.reserve(static_cast<qsizetype>(tied.size()));
     for (const std::size_t song : tied) {
         // The name the system shows, from the system's own encoding of file names.
-        const std::size_t slash = paths[song].rfind('/');
-        names.append(QFile::decodeName(QByteArray::fromStdString(paths[song].substr(slash + 1))));
+        names.append(QFile::decodeName(QByteArray::fromStdString(fileNameOfPath(paths[song]))));
     }
     const std::vector<int> nameRanks = naturalRanks(names);
     for (std::size_t k = 0; k < tied.size(); ++k)

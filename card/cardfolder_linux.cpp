@@ -1,6 +1,7 @@
 #include "cardfolder.h"
 
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "foldernames.h"
 #include "mountcodepage.h"
 #include "shortnamecase.h"
@@ -155,8 +156,7 @@ private:
 
     std::optional<__u32> fatAttributes(const std::string &name) const
     {
-        const FileDescriptor file(
-            ::openat(m_folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const FileDescriptor file = openForReadingIn(m_folder.get(), name);
         __u32 attributes = 0;
         if (!file.isOpen() || ::ioctl(file.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
             return std::nullopt;

@@ -2,9 +2,10 @@
 
 #include "albumsort.h"
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "foldernames.h"
 #include "naturalorder.h"
-#include "songnames.h"
+#include "pathparts.h"
 
 #include "core/asciicase.h"
 
@@ -44,7 +45,7 @@ public:
         if (S_ISDIR(status.st_mode))
             return takeFolder(path);
         if (S_ISREG(status.st_mode) && core::endsWithIgnoringCase(path, ".mp3")) {
-            if (FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)).isOpen())
+            if (openForReading(path).isOpen())
                 m_dropped.songs.push_back({path, static_cast<std::uint64_t>(status.st_size)});
             else
                 m_dropped.unreadable.push_back(path);

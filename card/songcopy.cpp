@@ -3,6 +3,8 @@
 #include "cardflush.h"
 #include "cardfolder.h"
 #include "filedescriptor.h"
+#include "pathparts.h"
+#include "readfailures.h"
 #include "songnames.h"
 #include "songplace.h"
 #include "systemerror.h"
@@ -52,7 +54,7 @@ std::string failureText(Step step, std::error_code error, const std::string &nam
 {
     switch (step) {
     case Step::OpenCard:
-        return "Die Karte " + cardRoot + " kann nicht gelesen werden";
+        return cardUnreadableText(cardRoot);
     case Step::Entry:
         if (isLackOfSpace(error))
             return cannotCopy(name) + ": Der Hauptordner der Karte hat keinen Platz für weitere Dateien";

@@ -69,13 +69,6 @@ std::size_t stemEnd(const std::string &name)
 
 } // namespace
 
-std::string fileNameOfPath(std::string path)
-{
-    while (path.size() > 1 && path.ends_with('/'))
-        path.pop_back();
-    return path.substr(path.rfind('/') + 1);
-}
-
 std::string fatSafeName(std::string_view name)
 {
     std::string safe(name);

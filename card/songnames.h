@@ -7,9 +7,6 @@
 
 namespace card {
 
-// The last part of a path, a folder's without its trailing "/".
-std::string fileNameOfPath(std::string path);
-
 // The song's file name as FAT takes it: each character that FAT refuses in a name
 // (\ : * ? " < > | and control characters) and each dot or space at its end becomes "_". A name
 // whose part before the extension is empty, or dots and spaces alone (".mp3"), gets "_" in front:

@@ -1,6 +1,7 @@
 #include "temporaryfile.h"
 
 #include "fatattributes.h"
+#include "filereading.h"
 #include "foldernames.h"
 #include "systemerror.h"
 
@@ -42,12 +43,8 @@ bool holdsWhatASaveWrites(int fd)
 {
     const std::string_view header(core::playlistHeader.data(), core::playlistHeader.size());
     char start[core::playlistHeaderSize];
-    ssize_t got = 0;
-    do
-        got = ::pread(fd, start, sizeof start, 0);
-    while (got < 0 && errno == EINTR);
-    return got >= 0
-        && std::string_view(start, static_cast<std::size_t>(got)) == header.substr(0, static_cast<std::size_t>(got));
+    const std::optional<std::size_t> got = readAt(fd, start, 0);
+    return got && std::string_view(start, *got) == header.substr(0, *got);
 }
 
 // Whether the open file, a temporary file's name given, is the program's own for the use.
@@ -60,8 +57,7 @@ bool isOwnFile(int fd, TemporaryUse use)
 // locked by a save or copy still under way, that proves itself the program's own.
 void removeIfLeftover(int folder, const std::string &name, TemporaryUse use)
 {
-    const FileDescriptor file(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file = openForReadingIn(folder, name);
     struct stat status = {};
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return;

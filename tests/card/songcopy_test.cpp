@@ -3,6 +3,7 @@
 
 #include "card/cardroom.h"
 #include "card/droppedfiles.h"
+#include "card/pathparts.h"
 #include "card/songcopy.h"
 #include "card/songnames.h"
 #include "card/temporaryfile.h"
