@@ -1,11 +1,11 @@
 #include "droppedfiles.h"
 
-#include "albumsort.h"
 #include "filedescriptor.h"
 #include "filereading.h"
 #include "foldernames.h"
 #include "naturalorder.h"
 #include "pathparts.h"
+#include "songsbyalbum.h"
 
 #include "core/asciicase.h"
 
@@ -119,7 +119,7 @@ std::optional<DroppedFiles> collectDroppedFiles(const std::vector<std::string> &
     std::vector<std::string> songPaths;
     for (const SongSource &song : dropped.songs)
         songPaths.push_back(song.path);
-    std::optional<std::vector<core::AlbumPlace>> places = albumPlaces(songPaths, [&](std::size_t read) {
+    std::optional<std::vector<core::AlbumPlace>> places = readAlbumPlaces(songPaths, [&](std::size_t read) {
         return progress({walk.found(), read});
     });
     if (!places)

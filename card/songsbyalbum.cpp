@@ -1,4 +1,4 @@
-#include "albumsort.h"
+#include "songsbyalbum.h"
 
 #include "naturalorder.h"
 #include "pathparts.h"
@@ -62,8 +62,8 @@ std::vector<std::size_t> songsTiedButForName(const std::vector<core::AlbumPlace>
 
 } // namespace
 
-std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::string> &paths,
-                                                         const ReadingProgress &progress)
+std::optional<std::vector<core::AlbumPlace>> readAlbumPlaces(const std::vector<std::string> &paths,
+                                                             const ReadingProgress &progress)
 {
     DistinctTexts artists;
     DistinctTexts albums;
@@ -99,9 +99,10 @@ std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::
     return places;
 }
 
-std::optional<std::vector<int>> albumOrder(const std::vector<std::string> &paths, const ReadingProgress &progress)
+std::optional<std::vector<int>> orderSongsByAlbum(const std::vector<std::string> &paths,
+                                                  const ReadingProgress &progress)
 {
-    const std::optional<std::vector<core::AlbumPlace>> places = albumPlaces(paths, progress);
+    const std::optional<std::vector<core::AlbumPlace>> places = readAlbumPlaces(paths, progress);
     if (!places)
         return std::nullopt;
     return core::albumOrder(*places);
