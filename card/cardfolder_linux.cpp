@@ -6,7 +6,6 @@
 #include "mountcodepage.h"
 #include "shortnamecase.h"
 
-#include <fcntl.h>
 #include <fstream>
 #include <linux/msdos_fs.h>
 #include <optional>
@@ -30,9 +29,7 @@ bool isDotEntry(const std::string &name)
 class LinuxCardFolder final : public CardFolder
 {
 public:
-    explicit LinuxCardFolder(const std::string &cardRoot)
-        : m_root(cardRoot)
-        , m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    explicit LinuxCardFolder(const std::string &cardRoot) : m_root(cardRoot), m_folder(openFolder(cardRoot))
     {
         struct stat status = {};
         if (m_folder.isOpen() && ::fstat(m_folder.get(), &status) == 0) {
@@ -50,7 +47,7 @@ public:
         if (m_onFat) {
             // The listing advances the position of the descriptor it reads through: a descriptor
             // of its own starts every listing at the folder's first entry.
-            const FileDescriptor listing(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const FileDescriptor listing = reopenFolder(m_folder.get());
             if (!listing.isOpen() || !readFatDirectory(listing.get(), entries))
                 return std::nullopt;
         } else if (m_folder.isOpen()) {
@@ -74,7 +71,7 @@ public:
             return true;
         }
         if (!m_around.isOpen())
-            m_around = FileDescriptor(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            m_around = reopenFolder(m_folder.get());
         if (!m_around.isOpen())
             return false;
         // A place is the position of the reader before the entry: the kernel's offset in the

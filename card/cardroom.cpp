@@ -1,6 +1,7 @@
 #include "cardroom.h"
 
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "foldernames.h"
 #include "pathparts.h"
 #include "readfailures.h"
@@ -77,7 +78,7 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
     }
     if (songs.empty())
         return;
-    const FileDescriptor folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder = openFolder(cardRoot);
     struct statfs volume = {};
     if (!folder.isOpen() || ::fstatfs(folder.get(), &volume) != 0)
         throw core::Failure(cardUnreadableText(cardRoot));

@@ -10,7 +10,6 @@
 #include "core/asciicase.h"
 
 #include <QFile>
-#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -74,7 +73,7 @@ private:
     // NOLINTNEXTLINE(misc-no-recursion): see take()
     bool takeFolder(const std::string &path)
     {
-        const FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const FileDescriptor folder = openFolder(path);
         if (!folder.isOpen()) {
             m_dropped.unreadable.push_back(path);
             return true;

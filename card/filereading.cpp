@@ -22,6 +22,16 @@ FileDescriptor openForReadingIn(int folder, const std::string &name)
     return FileDescriptor(::openat(folder, name.c_str(), readingFlags | O_NOFOLLOW));
 }
 
+FileDescriptor openFolder(const std::string &path)
+{
+    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+FileDescriptor reopenFolder(int folder)
+{
+    return FileDescriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 std::optional<std::size_t> readAt(int fd, std::span<char> into, off_t offset)
 {
     std::size_t filled = 0;

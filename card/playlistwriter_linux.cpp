@@ -5,6 +5,7 @@
 #include "core/playlistformat.h"
 #include "fatattributes.h"
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "filesink.h"
 #include "linktarget.h"
 #include "pathparts.h"
@@ -156,7 +157,7 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
     // A name that ends in "/" names a folder.
     if (baseName.empty())
         return failedAt(Step::Open, std::make_error_code(std::errc::is_a_directory));
-    FileDescriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder = openFolder(folderName);
     if (!folder.isOpen())
         return failedAt(Step::Open, lastError());
 
@@ -283,7 +284,7 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
         // The new length would otherwise reach the card in the same flush as the bytes, and a
         // card that stores the length first would show the old bytes, then whatever the claimed
         // clusters held.
-        FileDescriptor folder(::open(splitPath(fileName).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor folder = openFolder(splitPath(fileName).folder);
         if (!folder.isOpen())
             return failedAt(Step::Write, lastError());
         if (const std::error_code error = flushBytesAndChain(file.get(), folder.get()))

@@ -3,6 +3,7 @@
 #include "cardflush.h"
 #include "cardfolder.h"
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "pathparts.h"
 #include "readfailures.h"
 #include "songnames.h"
@@ -82,7 +83,7 @@ public:
         , m_cardRoot(cardFolder.root())
         , m_songs(songs)
         , m_report(progress)
-        , m_folder(::open(m_cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        , m_folder(openFolder(m_cardRoot))
     {
         m_progress.songs = songs.size();
         for (const SongSource &song : songs)
