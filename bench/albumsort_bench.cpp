@@ -3,7 +3,7 @@
 // With --ends it reads each file's first 4 KiB and last 128 bytes instead, the least that a reader
 // of the tags at a file's start and end must read, without a process started for each read.
 
-#include "card/albumsort.h"
+#include "card/songsbyalbum.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
         std::printf("%zu songs, %.1f ms\n", paths.size(), took.count());
         return 0;
     }
-    const auto order = card::albumOrder(paths, [](std::size_t) { return true; });
+    const auto order = card::orderSongsByAlbum(paths, [](std::size_t) { return true; });
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
 
     rusage usage{};

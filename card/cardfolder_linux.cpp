@@ -1,11 +1,11 @@
 #include "cardfolder.h"
 
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "foldernames.h"
 #include "mountcodepage.h"
 #include "shortnamecase.h"
 
-#include <fcntl.h>
 #include <fstream>
 #include <linux/msdos_fs.h>
 #include <optional>
@@ -29,9 +29,7 @@ bool isDotEntry(const std::string &name)
 class LinuxCardFolder final : public CardFolder
 {
 public:
-    explicit LinuxCardFolder(const std::string &cardRoot)
-        : m_root(cardRoot)
-        , m_folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    explicit LinuxCardFolder(const std::string &cardRoot) : m_root(cardRoot), m_folder(openFolder(cardRoot))
     {
         struct stat status = {};
         if (m_folder.isOpen() && ::fstat(m_folder.get(), &status) == 0) {
@@ -49,7 +47,7 @@ public:
         if (m_onFat) {
             // The listing advances the position of the descriptor it reads through: a descriptor
             // of its own starts every listing at the folder's first entry.
-            const FileDescriptor listing(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const FileDescriptor listing = reopenFolder(m_folder.get());
             if (!listing.isOpen() || !readFatDirectory(listing.get(), entries))
                 return std::nullopt;
         } else if (m_folder.isOpen()) {
@@ -73,7 +71,7 @@ public:
             return true;
         }
         if (!m_around.isOpen())
-            m_around = FileDescriptor(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            m_around = reopenFolder(m_folder.get());
         if (!m_around.isOpen())
             return false;
         // A place is the position of the reader before the entry: the kernel's offset in the
@@ -155,8 +153,7 @@ private:
 
     std::optional<__u32> fatAttributes(const std::string &name) const
     {
-        const FileDescriptor file(
-            ::openat(m_folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const FileDescriptor file = openForReadingIn(m_folder.get(), name);
         __u32 attributes = 0;
         if (!file.isOpen() || ::ioctl(file.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
             return std::nullopt;

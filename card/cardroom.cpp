@@ -1,7 +1,10 @@
-#include "songcopy.h"
+#include "cardroom.h"
 
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "foldernames.h"
+#include "pathparts.h"
+#include "readfailures.h"
 #include "songnames.h"
 #include "songplace.h"
 
@@ -75,10 +78,10 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
     }
     if (songs.empty())
         return;
-    const FileDescriptor folder(::open(cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder = openFolder(cardRoot);
     struct statfs volume = {};
     if (!folder.isOpen() || ::fstatfs(folder.get(), &volume) != 0)
-        throw core::Failure("Die Karte " + cardRoot + " kann nicht gelesen werden");
+        throw core::Failure(cardUnreadableText(cardRoot));
 
     // A song takes whole clusters. On FAT the folder may have to grow by its name's entries, and by
     // the entry of the temporary file the song is written into first; elsewhere names take no room

@@ -1,6 +1,8 @@
 #include "cardscan.h"
 
 #include "cardfolder.h"
+#include "readfailures.h"
+
 #include "core/asciicase.h"
 #include "core/failure.h"
 #include "core/trackchecks.h"
@@ -25,7 +27,7 @@ std::vector<FolderEntry> cardTracks(CardFolder &folder)
 {
     const std::optional<std::vector<FolderEntry>> listed = folder.entries();
     if (!listed)
-        throw core::Failure("Die Karte " + folder.root() + " kann nicht gelesen werden");
+        throw core::Failure(cardUnreadableText(folder.root()));
     const std::vector<FolderEntry> &entries = *listed;
 
     // The name is tested before the attributes are asked for: the name is at hand, while each

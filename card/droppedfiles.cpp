@@ -1,15 +1,15 @@
-#include "songcopy.h"
+#include "droppedfiles.h"
 
-#include "droppedplaylist.h"
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "foldernames.h"
 #include "naturalorder.h"
-#include "songnames.h"
+#include "pathparts.h"
+#include "songsbyalbum.h"
 
 #include "core/asciicase.h"
 
 #include <QFile>
-#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -44,7 +44,7 @@ public:
         if (S_ISDIR(status.st_mode))
             return takeFolder(path);
         if (S_ISREG(status.st_mode) && core::endsWithIgnoringCase(path, ".mp3")) {
-            if (FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)).isOpen())
+            if (openForReading(path).isOpen())
                 m_dropped.songs.push_back({path, static_cast<std::uint64_t>(status.st_size)});
             else
                 m_dropped.unreadable.push_back(path);
@@ -73,7 +73,7 @@ private:
     // NOLINTNEXTLINE(misc-no-recursion): see take()
     bool takeFolder(const std::string &path)
     {
-        const FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const FileDescriptor folder = openFolder(path);
         if (!folder.isOpen()) {
             m_dropped.unreadable.push_back(path);
             return true;
@@ -118,7 +118,7 @@ std::optional<DroppedFiles> collectDroppedFiles(const std::vector<std::string> &
     std::vector<std::string> songPaths;
     for (const SongSource &song : dropped.songs)
         songPaths.push_back(song.path);
-    std::optional<std::vector<core::AlbumPlace>> places = albumPlaces(songPaths, [&](std::size_t read) {
+    std::optional<std::vector<core::AlbumPlace>> places = readAlbumPlaces(songPaths, [&](std::size_t read) {
         return progress({walk.found(), read});
     });
     if (!places)

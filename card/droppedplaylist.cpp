@@ -1,13 +1,12 @@
 #include "droppedplaylist.h"
 
 #include "filedescriptor.h"
+#include "filereading.h"
+#include "pathparts.h"
 #include "smallfile.h"
-#include "songcopy.h"
-#include "songnames.h"
+#include "songsource.h"
 
 #include "core/asciicase.h"
-
-#include <fcntl.h>
 
 namespace card {
 
@@ -33,9 +32,8 @@ DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat f
             return;
         }
         // Opened, without waiting on a pipe, to know it can be read when it is copied.
-        const FileDescriptor song(core::endsWithIgnoringCase(*entry.path, ".mp3")
-                                      ? ::open(entry.path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
-                                      : -1);
+        const FileDescriptor song =
+            core::endsWithIgnoringCase(*entry.path, ".mp3") ? openForReading(*entry.path) : FileDescriptor();
         struct stat status = {};
         if (!song.isOpen() || ::fstat(song.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
             passOver(*entry.path);

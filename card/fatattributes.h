@@ -1,5 +1,7 @@
 #pragma once
 
+#include <system_error>
+
 namespace card {
 
 // Gives the replacement the old file's hidden and archive attributes, where both files are on a
@@ -7,9 +9,9 @@ namespace card {
 // left alone: only a privileged process may change it.
 void keepFatAttributes(int oldFile, int replacement);
 
-// Sets or clears the file's hidden attribute; false where the file is not on a FAT volume or the
-// driver refuses.
-bool setFatHidden(int file, bool hidden);
+// Sets or clears the file's hidden attribute; the reason where the file is not on a FAT volume
+// (the driver answers no FAT question elsewhere) or the driver refuses.
+std::error_code setFatHidden(int file, bool hidden);
 
 // Whether the file is on a FAT volume and bears the hidden attribute.
 bool isFatHidden(int file);

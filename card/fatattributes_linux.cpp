@@ -1,5 +1,7 @@
 #include "fatattributes.h"
 
+#include "systemerror.h"
+
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
 
@@ -18,13 +20,13 @@ void keepFatAttributes(int oldFile, int replacement)
         ::ioctl(replacement, FAT_IOCTL_SET_ATTRIBUTES, &wanted);
 }
 
-bool setFatHidden(int file, bool hidden)
+std::error_code setFatHidden(int file, bool hidden)
 {
     __u32 attributes = 0;
-    if (::ioctl(file, FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
-        return false;
+    if (const std::error_code error = checked(::ioctl(file, FAT_IOCTL_GET_ATTRIBUTES, &attributes)))
+        return error;
     attributes = hidden ? attributes | ATTR_HIDDEN : attributes & ~ATTR_HIDDEN;
-    return ::ioctl(file, FAT_IOCTL_SET_ATTRIBUTES, &attributes) == 0;
+    return checked(::ioctl(file, FAT_IOCTL_SET_ATTRIBUTES, &attributes));
 }
 
 bool isFatHidden(int file)

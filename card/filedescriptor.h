@@ -26,6 +26,8 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Closes now, where the result matters: a late write error may show only here.
     int close() { return ::close(std::exchange(m_fd, -1)); }
+    // Hands the descriptor to an owner of another kind, which closes it.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;

@@ -10,4 +10,11 @@ PathParts splitPath(const std::string &fileName)
     return {fileName.substr(0, slash + 1), fileName.substr(slash + 1)};
 }
 
+std::string fileNameOfPath(std::string path)
+{
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+    return path.substr(path.rfind('/') + 1);
+}
+
 } // namespace card

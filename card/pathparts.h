@@ -13,4 +13,7 @@ struct PathParts
 
 PathParts splitPath(const std::string &fileName);
 
+// The last part of a path, a folder's without its trailing "/".
+std::string fileNameOfPath(std::string path);
+
 } // namespace card

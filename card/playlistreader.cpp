@@ -1,5 +1,6 @@
 #include "playlistreader.h"
 
+#include "readfailures.h"
 #include "smallfile.h"
 
 #include "core/failure.h"
@@ -15,7 +16,7 @@ std::vector<std::string> readPlaylist(const std::string &fileName)
     if (file.reading == FileReading::Missing)
         throw core::Failure("Datei " + fileName + " nicht gefunden");
     if (file.reading == FileReading::Unreadable)
-        throw core::Failure("Datei " + fileName + " kann nicht gelesen werden");
+        throw core::Failure(fileUnreadableText(fileName));
     if (file.reading == FileReading::TooLarge)
         throw noPlaylist();
 

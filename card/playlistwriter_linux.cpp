@@ -5,12 +5,13 @@
 #include "core/playlistformat.h"
 #include "fatattributes.h"
 #include "filedescriptor.h"
+#include "filereading.h"
 #include "filesink.h"
 #include "linktarget.h"
 #include "pathparts.h"
+#include "systemerror.h"
 #include "temporaryfile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -43,11 +44,6 @@ enum class Step {
     Finish,
 };
 
-bool isLackOfSpace(std::error_code error)
-{
-    return error == std::errc::no_space_on_device || error.value() == EDQUOT;
-}
-
 // The one place where the system's reason for a failed step becomes the save's outcome.
 Outcome failedAt(Step step, std::error_code error)
 {
@@ -64,18 +60,6 @@ Outcome failedAt(Step step, std::error_code error)
         break;
     }
     return Outcome::WriteFailed;
-}
-
-// The reason the last system call gave, as every step of a save reports it.
-std::error_code lastError()
-{
-    return {errno, std::system_category()};
-}
-
-// The result of a system call that answers 0 for success and sets errno otherwise.
-std::error_code checked(int result)
-{
-    return result == 0 ? std::error_code() : lastError();
 }
 
 // Writes everything through the sink.
@@ -173,7 +157,7 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
     // A name that ends in "/" names a folder.
     if (baseName.empty())
         return failedAt(Step::Open, std::make_error_code(std::errc::is_a_directory));
-    FileDescriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder = openFolder(folderName);
     if (!folder.isOpen())
         return failedAt(Step::Open, lastError());
 
@@ -181,8 +165,8 @@ Outcome replaceSafely(const std::string &fileName, const std::string &content, c
     FileDescriptor old(target ? ::openat(folder.get(), baseName.c_str(), O_RDONLY | O_CLOEXEC) : -1);
 
     TemporaryFile temporary(folder.get());
-    if (const int error = temporary.create())
-        return failedAt(Step::Create, {error, std::system_category()});
+    if (const std::error_code error = temporary.create())
+        return failedAt(Step::Create, error);
 
     // The replacement keeps the old file's permissions; where the file system cannot change
     // them (FAT gives every file the mount's), it keeps its own.
@@ -300,7 +284,7 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
         // The new length would otherwise reach the card in the same flush as the bytes, and a
         // card that stores the length first would show the old bytes, then whatever the claimed
         // clusters held.
-        FileDescriptor folder(::open(splitPath(fileName).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor folder = openFolder(splitPath(fileName).folder);
         if (!folder.isOpen())
             return failedAt(Step::Write, lastError());
         if (const std::error_code error = flushBytesAndChain(file.get(), folder.get()))

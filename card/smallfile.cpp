@@ -1,18 +1,17 @@
 #include "smallfile.h"
 
 #include "filedescriptor.h"
+#include "filereading.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace card {
 
 SmallFile readSmallFile(const std::string &path, std::size_t largest)
 {
     // Without waiting: a pipe under the file's name would wait for a program to write to it.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file = openForReading(path);
     if (!file.isOpen())
         return {errno == ENOENT ? FileReading::Missing : FileReading::Unreadable, {}};
     struct stat status = {};
@@ -23,17 +22,16 @@ SmallFile readSmallFile(const std::string &path, std::size_t largest)
 
     SmallFile read;
     char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+    for (off_t at = 0;;) {
+        const std::optional<std::size_t> got = readAt(file.get(), buffer, at);
+        if (!got)
             return {FileReading::Unreadable, {}};
-        if (got == 0)
-            return read;
-        read.bytes.append(buffer, static_cast<std::size_t>(got));
+        read.bytes.append(buffer, *got);
         if (read.bytes.size() > largest)
             return {FileReading::TooLarge, {}};
+        if (*got < sizeof buffer)
+            return read;
+        at += static_cast<off_t>(*got);
     }
 }
 

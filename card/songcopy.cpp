@@ -2,13 +2,15 @@
 
 #include "cardflush.h"
 #include "cardfolder.h"
-#include "fatattributes.h"
 #include "filedescriptor.h"
+#include "filereading.h"
+#include "pathparts.h"
+#include "readfailures.h"
 #include "songnames.h"
 #include "songplace.h"
+#include "systemerror.h"
 #include "temporaryfile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -23,76 +25,54 @@ namespace {
 // system, through no buffer of the program's, so its memory does not grow with the songs.
 constexpr std::size_t bytesPerStep = 1 << 20;
 
-bool isSameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The entry of the name as the card's own reader lists it, read afresh: the short name is the
-// one the card stores, which only the card's file system chose. The name is found as it was
-// given, or else, in a listing of the whole folder, as the entry of the same file, where the card
-// spells it in another case. Nothing when the entry cannot be read back with a short name: a song
-// without one would be a row that names no file. The card root must still lead to the folder the
-// song went into; after an unmount, even a lazy one that lets the copy go on writing, it leads
-// elsewhere. Each song is read back as soon as it is in place, while the card still reads it: once
-// a write to a pulled card failed, the folder's part that it held cannot be read again.
-std::optional<SongOnCard> readBack(CardFolder &cardFolder, int folder, const std::string &name)
-{
-    const std::string &cardRoot = cardFolder.root();
-    struct stat copiedInto = {};
-    struct stat atRoot = {};
-    if (::fstat(folder, &copiedInto) != 0 || ::stat(cardRoot.c_str(), &atRoot) != 0 || !isSameFile(copiedInto, atRoot))
-        return std::nullopt;
-    const auto found = [](const FolderEntry &entry) -> std::optional<SongOnCard> {
-        if (entry.shortName.empty())
-            return std::nullopt;
-        return SongOnCard{entry.shortName, entry.name};
-    };
-    std::optional<FolderEntry> underName;
-    const bool read = cardFolder.readAround([&](const FolderEntry &entry) {
-        if (entry.name != name)
-            return true;
-        underName = entry;
-        return false;
-    });
-    if (!read)
-        return std::nullopt;
-    if (underName)
-        return found(*underName);
-    struct stat named = {};
-    const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
-    const std::optional<std::vector<FolderEntry>> entries = cardFolder.entries();
-    if (!entries)
-        return std::nullopt;
-    for (const FolderEntry &entry : *entries) {
-        struct stat status = {};
-        if (exists && ::fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
-            && isSameFile(status, named))
-            return found(entry);
-    }
-    return std::nullopt;
-}
-
-bool isLackOfSpace(int error)
-{
-    return error == ENOSPC || error == EDQUOT;
-}
-
-// Whether the card refused the name itself: bytes its character set lacks, or too long a name.
-bool isRefusedName(int error)
-{
-    return error == EINVAL || error == EILSEQ || error == ENAMETOOLONG;
-}
+// The kinds of step a copy takes; a failure means something else at each.
+enum class Step {
+    // Opening the card's root folder, before any song.
+    OpenCard,
+    // Choosing the song's name among those the card holds.
+    Place,
+    // Making a new entry in the root folder: the temporary file's, or the song's name for it.
+    Entry,
+    // Claiming the song's clusters and sending it its bytes.
+    Write,
+    // Flushing the song and its folder, and letting the file go.
+    Flush,
+    // Reading the song's entry back from the card.
+    ReadBack,
+    // Writing out what the volume keeps apart, after the last song.
+    FinishCard,
+};
 
 std::string cannotCopy(const std::string &name)
 {
     return "Datei " + name + " kann nicht auf die Karte kopiert werden";
 }
 
-// Where a new entry could not be made: a FAT16 root folder has a fixed number of entries.
-std::string noEntryFor(const std::string &name)
+// The one place where the system's reason for a failed step becomes the user's text. A lack of
+// space means a full root folder where an entry was to be made (a FAT16 root folder has a fixed
+// number of entries), and a full card where bytes were.
+std::string failureText(Step step, std::error_code error, const std::string &name, const std::string &cardRoot)
 {
-    return cannotCopy(name) + ": Der Hauptordner der Karte hat keinen Platz für weitere Dateien";
+    switch (step) {
+    case Step::OpenCard:
+        return cardUnreadableText(cardRoot);
+    case Step::Entry:
+        if (isLackOfSpace(error))
+            return cannotCopy(name) + ": Der Hauptordner der Karte hat keinen Platz für weitere Dateien";
+        break;
+    case Step::Write:
+        if (isLackOfSpace(error))
+            return "Auf der Karte ist nicht genug Platz für Datei " + name;
+        break;
+    case Step::ReadBack:
+        return cannotCopy(name) + ": Die Karte " + cardRoot + " kann nicht mehr gelesen werden";
+    case Step::FinishCard:
+        return "Die Karte kann nicht mehr beschrieben werden";
+    case Step::Place:
+    case Step::Flush:
+        break;
+    }
+    return cannotCopy(name);
 }
 
 class SongCopy
@@ -103,7 +83,7 @@ public:
         , m_cardRoot(cardFolder.root())
         , m_songs(songs)
         , m_report(progress)
-        , m_folder(::open(m_cardRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        , m_folder(openFolder(m_cardRoot))
     {
         m_progress.songs = songs.size();
         for (const SongSource &song : songs)
@@ -113,7 +93,7 @@ public:
     SongCopyResult run()
     {
         if (!m_folder.isOpen()) {
-            m_result.failure = "Die Karte " + m_cardRoot + " kann nicht gelesen werden";
+            fail(Step::OpenCard, {}, lastError());
             return std::move(m_result);
         }
         removeLeftoverTemporaryFiles(m_folder.get(), TemporaryUse::Song);
@@ -122,8 +102,8 @@ public:
                 break;
         }
         // The songs' entries are on the card already; this writes what FAT32 counts apart.
-        if (flushVolumeThenCardCache(m_folder.get()) && !m_result.failure)
-            m_result.failure = "Die Karte kann nicht mehr beschrieben werden";
+        if (const std::error_code error = flushVolumeThenCardCache(m_folder.get()); error && !m_result.failure)
+            fail(Step::FinishCard, {}, error);
         return std::move(m_result);
     }
 
@@ -146,92 +126,91 @@ private:
             return passOver(song, bytesAfter);
         auto place = placeOnCard(m_folder.get(), *ownName, source.get());
         if (!place)
-            return fail(cannotCopy(*ownName));
+            return fail(Step::Place, *ownName);
         if (place->onCard == NameOnCard::SameSong)
-            return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
+            return taken(place->name, bytesAfter);
 
         TemporaryFile temporary(m_folder.get(), TemporaryUse::Song);
-        if (const int error = temporary.create())
-            return fail(isLackOfSpace(error) ? noEntryFor(*ownName) : cannotCopy(*ownName));
+        if (const std::error_code error = temporary.create())
+            return fail(Step::Entry, *ownName, error);
         const auto size = static_cast<std::uint64_t>(before.st_size);
-        if (const int error = claimClusters(temporary.file().get(), size))
-            return fail(isLackOfSpace(error) ? "Auf der Karte ist nicht genug Platz für Datei " + *ownName
-                                             : cannotCopy(*ownName));
-        if (const int error = copyBytes(source.get(), temporary.file().get())) {
-            if (error == ECANCELED)
-                return false;
-            return fail(isLackOfSpace(error) ? "Auf der Karte ist nicht genug Platz für Datei " + *ownName
-                                             : cannotCopy(*ownName));
-        }
+        if (const std::error_code error = claimClusters(temporary.file().get(), size))
+            return fail(Step::Write, *ownName, error);
+        if (const std::error_code error = copyBytes(source.get(), temporary.file().get()))
+            return fail(Step::Write, *ownName, error);
+        if (m_result.cancelled)
+            return false;
         // A song that another program shortened or lengthened meanwhile is not the song that was
         // dropped, nor whole.
         struct stat after = {};
         if (m_progress.bytesCopied - bytesBefore != size || ::fstat(source.get(), &after) != 0
             || after.st_size != before.st_size)
             return passOver(song, bytesAfter);
-        if (flushBytesAndChain(temporary.file().get(), m_folder.get()))
-            return fail(cannotCopy(*ownName));
+        if (const std::error_code error = flushBytesAndChain(temporary.file().get(), m_folder.get()))
+            return fail(Step::Flush, *ownName, error);
 
         // No file is replaced: should the name have been taken since it was chosen, by another
         // copy of the program dropping the same song perhaps, it is looked at again, and the next
         // number tried where it holds other bytes. A name the card refuses gives way to the next
         // name it may store.
-        while (
-            ::renameat2(m_folder.get(), temporary.name().c_str(), m_folder.get(), place->name.c_str(), RENAME_NOREPLACE)
-            != 0) {
-            const int error = errno;
-            if (error == EEXIST) {
+        while (const std::error_code error = checked(::renameat2(
+                   m_folder.get(), temporary.name().c_str(), m_folder.get(), place->name.c_str(), RENAME_NOREPLACE))) {
+            if (error == std::errc::file_exists) {
                 place = placeOnCard(m_folder.get(), *ownName, source.get(), place->number);
             } else if (isRefusedName(error) && std::next(ownName) != ownNames.end()) {
                 ++ownName;
                 place = placeOnCard(m_folder.get(), *ownName, source.get());
             } else {
-                return fail(isLackOfSpace(error) ? noEntryFor(*ownName) : cannotCopy(*ownName));
+                return fail(Step::Entry, *ownName, error);
             }
             if (!place)
-                return fail(cannotCopy(*ownName));
+                return fail(Step::Place, *ownName);
             if (place->onCard == NameOnCard::SameSong)
-                return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
+                return taken(place->name, bytesAfter);
         }
         temporary.keepAfterRename();
         // The entry under the song's name is written by the file's own flush, with its clusters,
         // which are on the card already, and without the hidden attribute; then the folder's,
         // for the temporary name's entry, which is gone.
-        setFatHidden(temporary.file().get(), false);
-        if (::fsync(temporary.file().get()) != 0 || ::fsync(m_folder.get()) != 0 || temporary.file().close() != 0)
-            return fail(cannotCopy(*ownName));
-        return taken(readBack(m_cardFolder, m_folder.get(), place->name), bytesAfter);
+        if (const std::error_code error = temporary.unhide())
+            return fail(Step::Flush, *ownName, error);
+        if (const std::error_code error = checked(::fsync(temporary.file().get())))
+            return fail(Step::Flush, *ownName, error);
+        if (const std::error_code error = checked(::fsync(m_folder.get())))
+            return fail(Step::Flush, *ownName, error);
+        if (const std::error_code error = checked(temporary.file().close()))
+            return fail(Step::Flush, *ownName, error);
+        return taken(place->name, bytesAfter);
     }
 
     // Claims the song's clusters before a byte is written, and sends their chain to the card. A
     // copy may take longer than the system waits before it writes a changed file's entry on its
     // own, and that entry names the file's clusters: it must never name clusters whose chain the
     // card does not hold, or removing the leftover after a power cut would free clusters of
-    // another file. Zero, or the reason it failed; where clusters cannot be claimed ahead, the
-    // copy goes on without.
-    int claimClusters(int file, std::uint64_t size)
+    // another file. Where clusters cannot be claimed ahead, the copy goes on without.
+    std::error_code claimClusters(int file, std::uint64_t size)
     {
         if (size == 0)
-            return 0;
-        if (::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0)
-            return errno == EOPNOTSUPP ? 0 : errno;
-        return flushBytesAndChain(file, m_folder.get()).value();
+            return {};
+        if (const std::error_code error = checked(::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size))))
+            return error == std::errc::operation_not_supported ? std::error_code() : error;
+        return flushBytesAndChain(file, m_folder.get());
     }
 
-    // Zero, ECANCELED when the user cancelled, or the reason the copy failed.
-    int copyBytes(int source, int target)
+    // Ends early, without an error, when the user cancels.
+    std::error_code copyBytes(int source, int target)
     {
         for (;;) {
             const ssize_t sent = ::sendfile(target, source, nullptr, bytesPerStep);
             if (sent < 0 && errno == EINTR)
                 continue;
             if (sent < 0)
-                return errno;
+                return lastError();
             if (sent == 0)
-                return 0;
+                return {};
             m_progress.bytesCopied += static_cast<std::uint64_t>(sent);
             if (!report())
-                return ECANCELED;
+                return {};
         }
     }
 
@@ -243,10 +222,13 @@ private:
         return false;
     }
 
-    bool taken(std::optional<SongOnCard> song, std::uint64_t bytesCopied)
+    // The song is in place under the name: read back as the card lists it, at once (see
+    // readSongOnCard).
+    bool taken(const std::string &name, std::uint64_t bytesCopied)
     {
+        std::optional<SongOnCard> song = readSongOnCard(m_cardFolder, m_folder.get(), name);
         if (!song)
-            return fail(cannotCopy(m_progress.name) + ": Die Karte " + m_cardRoot + " kann nicht mehr gelesen werden");
+            return fail(Step::ReadBack, m_progress.name);
         m_result.songs.push_back(std::move(*song));
         m_progress.bytesCopied = bytesCopied;
         return true;
@@ -260,9 +242,9 @@ private:
         return true;
     }
 
-    bool fail(std::string text)
+    bool fail(Step step, const std::string &name, std::error_code error = {})
     {
-        m_result.failure = std::move(text);
+        m_result.failure = failureText(step, error, name, m_cardRoot);
         return false;
     }
 

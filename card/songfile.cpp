@@ -1,13 +1,13 @@
 #include "songfile.h"
 
+#include "filereading.h"
+#include "readfailures.h"
+
 #include "core/failure.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace card {
 
@@ -15,7 +15,7 @@ namespace {
 
 core::Failure unreadable(const std::string &path)
 {
-    return core::Failure("Datei " + path + " kann nicht gelesen werden");
+    return core::Failure(fileUnreadableText(path));
 }
 
 } // namespace
@@ -23,7 +23,7 @@ core::Failure unreadable(const std::string &path)
 SongFile::SongFile(const std::string &path)
     : m_path(path)
     // Without blocking: a pipe that has the name of a song must not hold the window up.
-    , m_file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+    , m_file(openForReading(path))
 {
     struct stat status = {};
     if (!m_file.isOpen() || ::fstat(m_file.get(), &status) != 0)
@@ -35,21 +35,12 @@ SongFile::SongFile(const std::string &path)
 std::size_t SongFile::read(long long offset, std::span<char> into)
 {
     const auto left = static_cast<std::size_t>(std::max(m_length - offset, 0LL));
-    const std::size_t size = std::min(into.size(), left);
-    std::size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got =
-            ::pread(m_file.get(), into.data() + filled, size - filled, offset + static_cast<long long>(filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        // A card pulled while it is read, told from a file whose tags make no sense.
-        if (got < 0)
-            throw unreadable(m_path);
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
+    const std::optional<std::size_t> filled =
+        readAt(m_file.get(), into.first(std::min(into.size(), left)), static_cast<off_t>(offset));
+    // A card pulled while it is read, told from a file whose tags make no sense.
+    if (!filled)
+        throw unreadable(m_path);
+    return *filled;
 }
 
 } // namespace card

@@ -69,13 +69,6 @@ std::size_t stemEnd(const std::string &name)
 
 } // namespace
 
-std::string fileNameOfPath(std::string path)
-{
-    while (path.size() > 1 && path.ends_with('/'))
-        path.pop_back();
-    return path.substr(path.rfind('/') + 1);
-}
-
 std::string fatSafeName(std::string_view name)
 {
     std::string safe(name);
@@ -99,6 +92,12 @@ std::vector<std::string> storableNames(const std::string &name)
             names.push_back(std::move(other));
     }
     return names;
+}
+
+bool isRefusedName(std::error_code error)
+{
+    return error == std::errc::invalid_argument || error == std::errc::illegal_byte_sequence
+        || error == std::errc::filename_too_long;
 }
 
 std::string numberedName(const std::string &name, int n)

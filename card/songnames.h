@@ -2,12 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace card {
-
-// The last part of a path, a folder's without its trailing "/".
-std::string fileNameOfPath(std::string path);
 
 // The song's file name as FAT takes it: each character that FAT refuses in a name
 // (\ : * ? " < > | and control characters) and each dot or space at its end becomes "_". A name
@@ -19,6 +17,10 @@ std::string fatSafeName(std::string_view name);
 // card mounted utf8 refuses what is not UTF-8), the name with those bytes as "_", and last with
 // every byte beyond ASCII as "_". Each is given only where it differs from the one before.
 std::vector<std::string> storableNames(const std::string &name);
+
+// Whether the card refused a name itself, for bytes its character set lacks or for its length:
+// then the next of the storable names may still do.
+bool isRefusedName(std::error_code error);
 
 // The n-th name for a song whose own name the card holds already: "Name (2).mp3" for n = 2. The
 // part before the extension is shortened, at a whole character of UTF-8, where the name would

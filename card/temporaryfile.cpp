@@ -1,7 +1,9 @@
 #include "temporaryfile.h"
 
 #include "fatattributes.h"
+#include "filereading.h"
 #include "foldernames.h"
+#include "systemerror.h"
 
 #include "core/asciicase.h"
 #include "core/playlistformat.h"
@@ -41,12 +43,8 @@ bool holdsWhatASaveWrites(int fd)
 {
     const std::string_view header(core::playlistHeader.data(), core::playlistHeader.size());
     char start[core::playlistHeaderSize];
-    ssize_t got = 0;
-    do
-        got = ::pread(fd, start, sizeof start, 0);
-    while (got < 0 && errno == EINTR);
-    return got >= 0
-        && std::string_view(start, static_cast<std::size_t>(got)) == header.substr(0, static_cast<std::size_t>(got));
+    const std::optional<std::size_t> got = readAt(fd, start, 0);
+    return got && std::string_view(start, *got) == header.substr(0, *got);
 }
 
 // Whether the open file, a temporary file's name given, is the program's own for the use.
@@ -59,8 +57,7 @@ bool isOwnFile(int fd, TemporaryUse use)
 // locked by a save or copy still under way, that proves itself the program's own.
 void removeIfLeftover(int folder, const std::string &name, TemporaryUse use)
 {
-    const FileDescriptor file(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file = openForReadingIn(folder, name);
     struct stat status = {};
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return;
@@ -80,7 +77,7 @@ TemporaryFile::~TemporaryFile()
     unlinkName();
 }
 
-int TemporaryFile::create()
+std::error_code TemporaryFile::create()
 {
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -89,8 +86,8 @@ int TemporaryFile::create()
         std::string name = std::string(namePrefix(m_use)) + digits + std::string(nameExtension);
         FileDescriptor file(::openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file.isOpen()) {
-            if (errno != EEXIST)
-                return errno;
+            if (const std::error_code error = lastError(); error != std::errc::file_exists)
+                return error;
             continue;
         }
         // The lock tells another copy of the program, sweeping the folder for leftovers, that
@@ -108,17 +105,31 @@ int TemporaryFile::create()
         if (locked && !nameStandsFor(m_folder, name, file.get()))
             continue;
         // A song's file proves itself a leftover by its hidden attribute alone, so the entry is
-        // written hidden while it still names no cluster. Elsewhere than on FAT it has none.
-        if (m_use == TemporaryUse::Song && setFatHidden(file.get(), true) && ::fsync(file.get()) != 0) {
-            const int error = errno;
-            ::unlinkat(m_folder, name.c_str(), 0);
-            return error;
+        // written hidden while it still names no cluster. Elsewhere than on FAT it has none, and
+        // where the driver refuses it the file goes without: it cannot prove itself then, and
+        // stays after a cut, as elsewhere.
+        m_hidden = m_use == TemporaryUse::Song && !setFatHidden(file.get(), true);
+        if (m_hidden) {
+            if (const std::error_code error = checked(::fsync(file.get()))) {
+                ::unlinkat(m_folder, name.c_str(), 0);
+                return error;
+            }
         }
         m_file = std::move(file);
         m_name = std::move(name);
-        return 0;
+        return {};
     }
-    return EEXIST;
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code TemporaryFile::unhide()
+{
+    if (!m_hidden)
+        return {};
+    if (const std::error_code error = setFatHidden(m_file.get(), false))
+        return error;
+    m_hidden = false;
+    return {};
 }
 
 void TemporaryFile::unlinkName()

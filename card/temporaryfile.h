@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace card {
 
@@ -30,15 +31,19 @@ public:
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
-    // Zero, or the reason the file could not be created. The file is locked while it is open, so
-    // that no other save or copy takes it for a leftover. A song's file is hidden on FAT, and its
-    // entry written so, before it holds a byte.
-    int create();
+    // The reason the file could not be created, if it could not. The file is locked while it is
+    // open, so that no other save or copy takes it for a leftover. A song's file is hidden on FAT,
+    // and its entry written so, before it holds a byte.
+    std::error_code create();
 
     FileDescriptor &file() { return m_file; }
     const std::string &name() const { return m_name; }
     // Once the file was renamed to the playlist's name: it stays open, but is no longer removed.
     void keepAfterRename() { m_name.clear(); }
+    // Takes the hidden attribute off a song's file that was created with it, once the file bears
+    // its song's name: a song left hidden would be on the card and in no scan of it, and no sweep
+    // would remove it. Nothing to do for a file that never bore it (elsewhere than on FAT).
+    std::error_code unhide();
     // Removes the file's name now; the file stays open, and holds its clusters, until it is closed.
     void unlinkName();
 
@@ -47,6 +52,7 @@ private:
     TemporaryUse m_use;
     FileDescriptor m_file;
     std::string m_name;
+    bool m_hidden = false;
 };
 
 // Whether the name is one a temporary file of this program for the use bears, in any case.

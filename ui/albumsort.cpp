@@ -4,7 +4,7 @@
 #include "slowcardwork.h"
 #include "workprogress.h"
 
-#include "card/albumsort.h"
+#include "card/songsbyalbum.h"
 #include "core/trackorder.h"
 
 using namespace Qt::StringLiterals;
@@ -23,7 +23,7 @@ void sortRowsByAlbum(CheckListRows &rows, const std::string &cardRoot, QWidget *
                         .stoppingText = u"Das Lesen wird abgebrochen …"_s};
     std::optional<std::vector<int>> order;
     runSlowCardWork(window, look, [&paths, &order, &look](WorkProgress &progress) {
-        order = card::albumOrder(paths, [&](std::size_t read) {
+        order = card::orderSongsByAlbum(paths, [&](std::size_t read) {
             return progress.report({look.firstText, read, paths.size()});
         });
     });

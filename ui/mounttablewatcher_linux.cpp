@@ -1,8 +1,8 @@
 #include "mounttablewatcher.h"
 
-#include <QSocketNotifier>
+#include "card/filereading.h"
 
-#include <cerrno>
+#include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,12 +30,12 @@ QByteArray MountTableWatcher::read() const
     QByteArray table;
     char chunk[16384];
     for (off_t at = 0;;) {
-        const ssize_t got = ::pread(m_mountTable, chunk, sizeof chunk, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0 ? table : QByteArray();
-        table.append(chunk, got);
-        at += got;
+        const std::optional<std::size_t> got = card::readAt(m_mountTable, chunk, at);
+        if (!got)
+            return QByteArray();
+        table.append(chunk, static_cast<qsizetype>(*got));
+        if (*got < sizeof chunk)
+            return table;
+        at += static_cast<off_t>(*got);
     }
 }

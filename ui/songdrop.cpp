@@ -7,6 +7,8 @@
 #include "slowcardwork.h"
 #include "workprogress.h"
 
+#include "card/cardroom.h"
+#include "card/droppedfiles.h"
 #include "card/songcopy.h"
 #include "core/amounttext.h"
 #include "core/droppedrows.h"

@@ -162,7 +162,7 @@ TEST_F(PlaylistWriterTest, AFileThatASaveUnderWayIsWritingIsNoLeftover)
     // file is still empty.
     const card::FileDescriptor otherFolder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     card::TemporaryFile otherSave(otherFolder.get());
-    ASSERT_EQ(otherSave.create(), 0);
+    ASSERT_FALSE(otherSave.create());
 
     card::writePlaylist(target.string(), tickedRows(1));
 

@@ -1,7 +1,7 @@
 // Files whose tags make no sense, or that are no MP3 at all: each is read as a song without tags,
 // and none of them stops the others from being ordered.
 
-#include "card/albumsort.h"
+#include "card/songsbyalbum.h"
 #include "card/songtags.h"
 
 #include "scratchfolder.h"
@@ -101,7 +101,7 @@ TEST(SongTags, BadFilesOrderedByNameAfterTheTaggedOne)
     paths.push_back((card.path() / "zz.mp3").string());
     writeFile(paths.back(), "ID3\x03\x00\x00"s + syncsafe(16) + frame23("TALB", 6, "\0Album"s) + silence);
 
-    const auto order = card::albumOrder(paths, [](std::size_t) { return true; });
+    const auto order = card::orderSongsByAlbum(paths, [](std::size_t) { return true; });
     ASSERT_TRUE(order);
     std::vector<int> expected = {static_cast<int>(std::size(corpus))};
     for (std::size_t index = 0; index < std::size(corpus); ++index)

@@ -61,7 +61,7 @@ TEST(TemporaryFile, AFileWhoseLockASweepHoldsIsRemovedAndAnotherMade)
         {
             card::TemporaryFile temporary(folder.get(), use);
             sweepTakesTheNextLock = true;
-            ASSERT_EQ(temporary.create(), 0);
+            ASSERT_FALSE(temporary.create());
             EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{temporary.name()});
         }
         EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{});

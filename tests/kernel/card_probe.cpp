@@ -23,12 +23,14 @@
 //                                 and their songs placed at the top, then ROOT's PLAYLIST.DAT written
 //                                 of the ticked rows; lines as for scan, or the failure text
 
-#include "card/albumsort.h"
 #include "card/cardfolder.h"
+#include "card/cardroom.h"
 #include "card/cardscan.h"
+#include "card/droppedfiles.h"
 #include "card/playlistreader.h"
 #include "card/playlistwriter.h"
 #include "card/songcopy.h"
+#include "card/songsbyalbum.h"
 #include "core/droppedrows.h"
 #include "core/failure.h"
 #include "core/trackorder.h"
@@ -85,7 +87,7 @@ void takeOrder(const std::string &root)
 void sortByAlbum(char **songs, int count)
 {
     const std::vector<std::string> paths(songs, songs + count);
-    const std::optional<std::vector<int>> order = card::albumOrder(paths, [](std::size_t) { return true; });
+    const std::optional<std::vector<int>> order = card::orderSongsByAlbum(paths, [](std::size_t) { return true; });
     for (const int song : *order)
         std::puts(std::filesystem::path(paths[static_cast<std::size_t>(song)]).filename().c_str());
 }

@@ -1,7 +1,7 @@
 // Album order from tags that another tool wrote onto real MP3 files; the expected orders are
 // worked out by hand from those tags.
 
-#include "card/albumsort.h"
+#include "card/songsbyalbum.h"
 #include "core/failure.h"
 
 #include "scratchfolder.h"
@@ -48,7 +48,7 @@ struct AlbumCase
 
 } // namespace
 
-TEST(AlbumSort, OrdersByArtistAlbumDiscTrackThenName)
+TEST(SongsByAlbum, OrdersByArtistAlbumDiscTrackThenName)
 {
     const AlbumCase cases[] = {
         {"three albums, each song named by its number",
@@ -105,13 +105,13 @@ TEST(AlbumSort, OrdersByArtistAlbumDiscTrackThenName)
         SCOPED_TRACE(albums.what);
         const ScratchFolder card;
         writeTaggedSongs(card.path(), albums.songs);
-        const auto order = card::albumOrder(pathsOf(card.path(), albums.songs), readAll);
+        const auto order = card::orderSongsByAlbum(pathsOf(card.path(), albums.songs), readAll);
         ASSERT_TRUE(order);
         EXPECT_EQ(sortedNames(albums.songs, *order), albums.sorted);
     }
 }
 
-TEST(AlbumSort, StopsReadingWhenToldAndGivesNoOrder)
+TEST(SongsByAlbum, StopsReadingWhenToldAndGivesNoOrder)
 {
     const ScratchFolder card;
     const std::vector<TaggedSong> songs = {song("a.mp3", {{"album", "B"}}), song("b.mp3", {{"album", "A"}}),
@@ -119,7 +119,7 @@ TEST(AlbumSort, StopsReadingWhenToldAndGivesNoOrder)
     writeTaggedSongs(card.path(), songs);
 
     std::vector<std::size_t> told;
-    const auto order = card::albumOrder(pathsOf(card.path(), songs), [&told](std::size_t read) {
+    const auto order = card::orderSongsByAlbum(pathsOf(card.path(), songs), [&told](std::size_t read) {
         told.push_back(read);
         return read < 2;
     });
@@ -127,14 +127,14 @@ TEST(AlbumSort, StopsReadingWhenToldAndGivesNoOrder)
     EXPECT_EQ(told, (std::vector<std::size_t>{1, 2}));
 }
 
-TEST(AlbumSort, AFileThatCannotBeReadIsAFailure)
+TEST(SongsByAlbum, AFileThatCannotBeReadIsAFailure)
 {
     // As when the card is pulled: the file that was listed is gone.
     const ScratchFolder card;
     writeTaggedSongs(card.path(), {song("a.mp3", {{"album", "A"}})});
     const std::string gone = (card.path() / "gone.mp3").string();
     try {
-        card::albumOrder({(card.path() / "a.mp3").string(), gone}, readAll);
+        card::orderSongsByAlbum({(card.path() / "a.mp3").string(), gone}, readAll);
         ADD_FAILURE() << "a missing file was read";
     } catch (const core::Failure &failure) {
         EXPECT_STREQ(failure.what(), ("Datei " + gone + " kann nicht gelesen werden").c_str());

@@ -1,6 +1,7 @@
-#include "albumsort.h"
+#include "songsbyalbum.h"
 
 #include "naturalorder.h"
+#include "pathparts.h"
 #include "songtags.h"
 
 #include "core/asciicase.h"
@@ -61,8 +62,8 @@ std::vector<std::size_t> songsTiedButForName(const std::vector<core::AlbumPlace>
 
 } // namespace
 
-std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::string> &paths,
-                                                         const ReadingProgress &progress)
+std::optional<std::vector<core::AlbumPlace>> readAlbumPlaces(const std::vector<std::string> &paths,
+                                                             const ReadingProgress &progress)
 {
     DistinctTexts artists;
     DistinctTexts albums;
@@ -90,8 +91,7 @@ std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::
     names.reserve(static_cast<qsizetype>(tied.size()));
     for (const std::size_t song : tied) {
         // The name the system shows, from the system's own encoding of file names.
-        const std::size_t slash = paths[song].rfind('/');
-        names.append(QFile::decodeName(QByteArray::fromStdString(paths[song].substr(slash + 1))));
+        names.append(QFile::decodeName(QByteArray::fromStdString(fileNameOfPath(paths[song]))));
     }
     const std::vector<int> nameRanks = naturalRanks(names);
     for (std::size_t k = 0; k < tied.size(); ++k)
@@ -99,9 +99,10 @@ std::optional<std::vector<core::AlbumPlace>> albumPlaces(const std::vector<std::
     return places;
 }
 
-std::optional<std::vector<int>> albumOrder(const std::vector<std::string> &paths, const ReadingProgress &progress)
+std::optional<std::vector<int>> orderSongsByAlbum(const std::vector<std::string> &paths,
+                                                  const ReadingProgress &progress)
 {
-    const std::optional<std::vector<core::AlbumPlace>> places = albumPlaces(paths, progress);
+    const std::optional<std::vector<core::AlbumPlace>> places = readAlbumPlaces(paths, progress);
     if (!places)
         return std::nullopt;
     return core::albumOrder(*places);
