@@ -3,7 +3,7 @@
 // With --ends it reads each file's first 4 KiB and last 128 bytes instead, the least that a reader
 // of the tags at a file's start and end must read, without a process started for each read.
 
-#include "card/songsbyalbum.h"
+#include "card/order/songsbyalbum.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -3,13 +3,13 @@
 // own list, shown, with the list laid out and painted again afterwards; the rows are shuffled
 // before every run. Prints the medians against the goal.
 
-#include "ui/checklistrows.h"
-#include "ui/main.h"
-#include "ui/namesort.h"
-#include "ui/tracklistwidget.h"
+#include "ui/tracklist/checklistrows.h"
+#include "ui/tracklist/namesort.h"
+#include "ui/tracklist/tracklistwidget.h"
+#include "ui/window/main.h"
 
-#include "card/playlistreader.h"
-#include "card/playlistwriter.h"
+#include "card/playlist/playlistreader.h"
+#include "card/playlist/playlistwriter.h"
 #include "core/trackorder.h"
 
 #include "scratchfolder.h"

@@ -1,7 +1,7 @@
 // Copies songs into a card's root folder as a drop onto the list does, and prints how long that
 // took, in milliseconds, and the most memory the process held, in KiB.
 
-#include "card/songcopy.h"
+#include "card/songs/songcopy.h"
 
 #include <sys/resource.h>
 

@@ -7,8 +7,8 @@
 // turns, several times in one run; the medians are printed with their ratios.
 
 #include "command.h"
-#include "ui/application.h"
-#include "ui/main.h"
+#include "ui/window/application.h"
+#include "ui/window/main.h"
 
 #include <QApplication>
 #include <QLabel>

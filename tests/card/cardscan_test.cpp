@@ -1,5 +1,5 @@
-#include "card/cardfolder.h"
-#include "card/cardscan.h"
+#include "card/fat/cardfolder.h"
+#include "card/playlist/cardscan.h"
 #include "memorytracklist.h"
 
 #include <gtest/gtest.h>

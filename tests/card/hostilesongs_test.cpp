@@ -1,8 +1,8 @@
 // Songs made to crash, hang or exhaust a reader of tags: each is read as a song without tags (or
 // with the one field it honestly holds), at a cost counted in the bytes read and the reads.
 
-#include "card/songfile.h"
-#include "card/songtags.h"
+#include "card/tags/songfile.h"
+#include "card/tags/songtags.h"
 
 #include "scratchfolder.h"
 #include "tagfields.h"

@@ -1,4 +1,4 @@
-#include "card/kernelcharset.h"
+#include "card/fat/kernelcharset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "card/mountcodepage.h"
+#include "card/fat/mountcodepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "card/naturalorder.h"
+#include "card/order/naturalorder.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "card/playlistreader.h"
-#include "card/playlistwriter.h"
+#include "card/playlist/playlistreader.h"
+#include "card/playlist/playlistwriter.h"
 #include "core/failure.h"
 #include "memorytracklist.h"
 #include "playlistbytes.h"

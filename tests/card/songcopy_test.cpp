@@ -1,12 +1,12 @@
 // Copying dropped songs onto a volume of its own: a tmpfs, which runs full like a card. What FAT
 // itself does with the names and entries is the kernel tests' part.
 
-#include "card/cardroom.h"
-#include "card/droppedfiles.h"
-#include "card/pathparts.h"
-#include "card/songcopy.h"
-#include "card/songnames.h"
-#include "card/temporaryfile.h"
+#include "card/fat/pathparts.h"
+#include "card/fat/temporaryfile.h"
+#include "card/songs/cardroom.h"
+#include "card/songs/droppedfiles.h"
+#include "card/songs/songcopy.h"
+#include "card/songs/songnames.h"
 #include "core/failure.h"
 
 #include "failuretext.h"

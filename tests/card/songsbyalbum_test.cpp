@@ -1,7 +1,7 @@
 // Album order from tags that another tool wrote onto real MP3 files; the expected orders are
 // worked out by hand from those tags.
 
-#include "card/songsbyalbum.h"
+#include "card/order/songsbyalbum.h"
 #include "core/failure.h"
 
 #include "scratchfolder.h"

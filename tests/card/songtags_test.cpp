@@ -1,8 +1,8 @@
 // Files whose tags make no sense, or that are no MP3 at all: each is read as a song without tags,
 // and none of them stops the others from being ordered.
 
-#include "card/songsbyalbum.h"
-#include "card/songtags.h"
+#include "card/order/songsbyalbum.h"
+#include "card/tags/songtags.h"
 
 #include "scratchfolder.h"
 #include "tagfields.h"

@@ -23,14 +23,14 @@
 //                                 and their songs placed at the top, then ROOT's PLAYLIST.DAT written
 //                                 of the ticked rows; lines as for scan, or the failure text
 
-#include "card/cardfolder.h"
-#include "card/cardroom.h"
-#include "card/cardscan.h"
-#include "card/droppedfiles.h"
-#include "card/playlistreader.h"
-#include "card/playlistwriter.h"
-#include "card/songcopy.h"
-#include "card/songsbyalbum.h"
+#include "card/fat/cardfolder.h"
+#include "card/order/songsbyalbum.h"
+#include "card/playlist/cardscan.h"
+#include "card/playlist/playlistreader.h"
+#include "card/playlist/playlistwriter.h"
+#include "card/songs/cardroom.h"
+#include "card/songs/droppedfiles.h"
+#include "card/songs/songcopy.h"
 #include "core/droppedrows.h"
 #include "core/failure.h"
 #include "core/trackorder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/cardfolder.h"
+#include "card/fat/cardfolder.h"
 
 #include <functional>
 #include <memory>

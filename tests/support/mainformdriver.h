@@ -3,8 +3,8 @@
 #include "menukeys.h"
 #include "modaldialogs.h"
 
-#include "ui/main.h"
-#include "ui/tracklistwidget.h"
+#include "ui/tracklist/tracklistwidget.h"
+#include "ui/window/main.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "mainformdriver.h"
 #include "modaldialogs.h"
 
-#include "ui/main.h"
+#include "ui/window/main.h"
 
 #include <QApplication>
 #include <QTest>

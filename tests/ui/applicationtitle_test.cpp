@@ -1,4 +1,4 @@
-#include "ui/applicationtitle.h"
+#include "ui/messages/applicationtitle.h"
 
 #include <QTest>
 

@@ -10,9 +10,9 @@
 #include "tmpfsmount.h"
 
 #include "core/failure.h"
-#include "ui/cardejector.h"
-#include "ui/main.h"
-#include "ui/workprogress.h"
+#include "ui/volumes/cardejector.h"
+#include "ui/window/main.h"
+#include "ui/work/workprogress.h"
 
 #include <QComboBox>
 #include <QDBusConnection>

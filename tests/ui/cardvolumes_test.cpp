@@ -1,4 +1,4 @@
-#include "ui/cardvolumes.h"
+#include "ui/volumes/cardvolumes.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 
 #include "tracklistcases.h"
 
-#include "card/codepage.h"
-#include "ui/checklistrows.h"
-#include "ui/tracklistwidget.h"
+#include "card/fat/codepage.h"
+#include "ui/tracklist/checklistrows.h"
+#include "ui/tracklist/tracklistwidget.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The drive selector's pictures, set beside what is there without the program: the style's own
 // pictures where the desktop has no icon theme, the theme's files where it has one.
 
-#include "ui/driveicons.h"
+#include "ui/volumes/driveicons.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -3,8 +3,8 @@
 
 #include "tmpfsmount.h"
 
-#include "ui/cardvolumes.h"
-#include "ui/driveselector.h"
+#include "ui/volumes/cardvolumes.h"
+#include "ui/volumes/driveselector.h"
 
 #include <QApplication>
 #include <QDir>

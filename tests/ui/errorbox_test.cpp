@@ -3,7 +3,7 @@
 #include "modaldialogs.h"
 
 #include "core/failure.h"
-#include "ui/errorbox.h"
+#include "ui/messages/errorbox.h"
 
 #include <QMessageBox>
 #include <QTest>

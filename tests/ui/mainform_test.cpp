@@ -3,9 +3,9 @@
 #include "tmpfsmount.h"
 #include "windowundertest.h"
 
-#include "ui/checklistrows.h"
-#include "ui/main.h"
-#include "ui/tracklistwidget.h"
+#include "ui/tracklist/checklistrows.h"
+#include "ui/tracklist/tracklistwidget.h"
+#include "ui/window/main.h"
 
 #include <QAccessible>
 #include <QComboBox>

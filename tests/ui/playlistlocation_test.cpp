@@ -3,7 +3,7 @@
 
 #include "tmpfsmount.h"
 
-#include "ui/playlistlocation.h"
+#include "ui/savedialog/playlistlocation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "scratchfolder.h"
 #include "tmpfsmount.h"
 
-#include "ui/main.h"
-#include "ui/tracklistwidget.h"
+#include "ui/tracklist/tracklistwidget.h"
+#include "ui/window/main.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "tmpfsmount.h"
 #include "windowundertest.h"
 
-#include "ui/main.h"
+#include "ui/window/main.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

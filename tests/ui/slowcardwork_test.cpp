@@ -8,8 +8,8 @@
 #include "modaldialogs.h"
 
 #include "core/failure.h"
-#include "ui/slowcardwork.h"
-#include "ui/workprogress.h"
+#include "ui/work/slowcardwork.h"
+#include "ui/work/workprogress.h"
 
 #include <QAccessible>
 #include <QDialog>

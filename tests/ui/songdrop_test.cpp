@@ -9,8 +9,8 @@
 #include "windowundertest.h"
 #include "withoutreadoverride.h"
 
-#include "ui/main.h"
-#include "ui/tracklistwidget.h"
+#include "ui/tracklist/tracklistwidget.h"
+#include "ui/window/main.h"
 
 #include <QAccessible>
 #include <QComboBox>

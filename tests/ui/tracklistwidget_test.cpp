@@ -6,9 +6,9 @@
 #include "modaldialogs.h"
 #include "windowundertest.h"
 
-#include "ui/checklistrows.h"
-#include "ui/main.h"
-#include "ui/tracklistwidget.h"
+#include "ui/tracklist/checklistrows.h"
+#include "ui/tracklist/tracklistwidget.h"
+#include "ui/window/main.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // name where it differs, dimmer, cut where the row ends; in a light and in a dark colour scheme.
 // What screen readers hear and what the playlist holds stay as they were.
 
-#include "card/playlistwriter.h"
-#include "ui/checklistrows.h"
-#include "ui/main.h"
-#include "ui/tracklistwidget.h"
+#include "card/playlist/playlistwriter.h"
+#include "ui/tracklist/checklistrows.h"
+#include "ui/tracklist/tracklistwidget.h"
+#include "ui/window/main.h"
 
 #include "filecontent.h"
 #include "playlistbytes.h"

@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "ui/window/application.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The window's icon, drawn when the program is built, against its SVG as Qt draws it at start: X11
 // window managers get the same pictures at the same sizes.
 
-#include "ui/application.h"
+#include "ui/window/application.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,0 +1,51 @@
+#include "droppedplaylist.h"
+
+#include "card/fat/filedescriptor.h"
+#include "card/fat/filereading.h"
+#include "card/fat/pathparts.h"
+#include "card/fat/smallfile.h"
+#include "songsource.h"
+
+#include "core/asciicase.h"
+
+namespace card {
+
+DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat format, const FirstSight &firstSight,
+                                  std::vector<SongSource> &songs)
+{
+    DroppedPlaylist playlist;
+    playlist.name = fileNameOfPath(path);
+    playlist.format = format;
+    const SmallFile file = readSmallFile(path, largestMusicPlaylist);
+    if (file.reading != FileReading::Read) {
+        playlist.reading =
+            file.reading == FileReading::TooLarge ? PlaylistReading::NotAPlaylist : PlaylistReading::Unreadable;
+        return playlist;
+    }
+    const auto passOver = [&playlist](const std::string &name) {
+        if (++playlist.unusableCount <= unusableNamedAtMost)
+            playlist.unusable.push_back(name);
+    };
+    const auto take = [&](const PlaylistEntry &entry) {
+        if (!entry.path) {
+            passOver(entry.written);
+            return;
+        }
+        // Opened, without waiting on a pipe, to know it can be read when it is copied.
+        const FileDescriptor song =
+            core::endsWithIgnoringCase(*entry.path, ".mp3") ? openForReading(*entry.path) : FileDescriptor();
+        struct stat status = {};
+        if (!song.isOpen() || ::fstat(song.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            passOver(*entry.path);
+            return;
+        }
+        playlist.namesSongs = true;
+        if (firstSight(status))
+            songs.push_back({*entry.path, static_cast<std::uint64_t>(status.st_size)});
+    };
+    if (!readMusicPlaylist(file.bytes, format, path.substr(0, path.rfind('/') + 1), take))
+        playlist.reading = PlaylistReading::NotAPlaylist;
+    return playlist;
+}
+
+} // namespace card

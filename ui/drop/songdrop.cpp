@@ -1,0 +1,120 @@
+#include "songdrop.h"
+
+#include "droppedplaylistsmessage.h"
+#include "namelist.h"
+#include "ui/messages/applicationtitle.h"
+#include "ui/tracklist/checklistrows.h"
+#include "ui/work/slowcardwork.h"
+#include "ui/work/workprogress.h"
+
+#include "card/songs/cardroom.h"
+#include "card/songs/droppedfiles.h"
+#include "card/songs/songcopy.h"
+#include "core/amounttext.h"
+#include "core/droppedrows.h"
+#include "core/failure.h"
+
+#include <QFile>
+#include <QMessageBox>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void tellPassedOver(const std::vector<std::string> &others, const std::vector<std::string> &unreadable, QWidget *window)
+{
+    QStringList parts;
+    if (!others.empty())
+        parts << u"Diese Dateien sind keine MP3-Titel und wurden nicht kopiert:\n\n"_s
+                + nameList(others, others.size());
+    if (!unreadable.empty())
+        parts << u"Diese Titel und Ordner konnten nicht gelesen werden und wurden nicht kopiert:\n\n"_s
+                + nameList(unreadable, unreadable.size());
+    QMessageBox box(QMessageBox::Information, applicationTitle(), parts.join(u"\n\n"_s), QMessageBox::Ok, window);
+    box.setObjectName(u"PassedOverFiles"_s);
+    box.exec();
+}
+
+// The walk through the dropped folders first, then the songs' tags.
+WorkProgress::Step collectingStep(const card::Collecting &collecting)
+{
+    return {collecting.read == 0 ? u"Die Titel werden zusammengestellt … (%1 Dateien gefunden)"_s.arg(collecting.found)
+                                 : u"Die Titel werden zusammengestellt … (%1 Dateien gelesen)"_s.arg(collecting.read)};
+}
+
+QString amount(std::uint64_t bytes)
+{
+    return QString::fromStdString(core::amountText(bytes));
+}
+
+WorkProgress::Step copyStep(const card::CopyProgress &copy)
+{
+    return {u"Titel %1 von %2: %3\n%4 von %5 kopiert"_s.arg(copy.song)
+                .arg(copy.songs)
+                .arg(QFile::decodeName(QByteArray::fromStdString(copy.name)), amount(copy.bytesCopied),
+                     amount(copy.bytesTotal)),
+            copy.bytesCopied, copy.bytesTotal};
+}
+
+} // namespace
+
+void checkSongsMayGoOnto(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume)
+{
+    switch (cardVolume ? card::placeOf(cardRoot, *cardVolume) : card::CardPlace::CardGone) {
+    case card::CardPlace::OnTheCard:
+        return;
+    case card::CardPlace::CardGone:
+        throw core::Failure(
+            "Unter " + cardRoot
+            + " ist die durchsuchte Karte nicht mehr eingehängt: Die Titel können nicht kopiert werden");
+    case card::CardPlace::ComputersOwnVolume:
+        throw core::Failure("Das Laufwerk " + cardRoot + " ist keine CF-Card: Die Titel können nicht kopiert werden");
+    }
+}
+
+void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<card::VolumeId> cardVolume,
+               const QByteArrayList &paths, int gap, QWidget *window)
+{
+    std::vector<std::string> dropped;
+    for (const QByteArray &path : paths)
+        dropped.push_back(path.toStdString());
+
+    std::optional<card::DroppedFiles> files;
+    card::SongCopyResult copy;
+    // Up at once: it keeps the window from a second drop or a scan while the card is written.
+    const WorkLook look{.objectName = u"SongCopyProgress"_s,
+                        .title = u"Titel auf die Karte kopieren"_s,
+                        .firstText = u"Die Titel werden zusammengestellt …"_s,
+                        .barName = u"Fortschritt des Kopierens"_s,
+                        .stoppingText = u"Das Kopieren wird abgebrochen …"_s,
+                        .showsAtOnce = true};
+    runSlowCardWork(window, look, [&](WorkProgress &progress) {
+        files = card::collectDroppedFiles(
+            dropped, [&progress](const card::Collecting &now) { return progress.report(collectingStep(now)); });
+        if (!files || files->songs.empty())
+            return;
+        // Checked at the last moment: the songs' tags may take long to read.
+        checkSongsMayGoOnto(cardRoot, cardVolume);
+        card::checkRoomFor(cardRoot, files->songs);
+        copy = card::copySongs(cardRoot, files->songs,
+                               [&progress](const card::CopyProgress &now) { return progress.report(copyStep(now)); });
+    });
+    if (!files)
+        return;
+
+    std::vector<core::DroppedSong> songs;
+    for (const card::SongOnCard &song : copy.songs)
+        songs.push_back({song.shortName, song.longName});
+    core::placeDroppedSongs(rows, std::min(gap, rows.count()), songs);
+
+    if (copy.failure)
+        throw core::Failure(*copy.failure);
+    std::vector<std::string> unreadable = files->unreadable;
+    unreadable.insert(unreadable.end(), copy.unreadable.begin(), copy.unreadable.end());
+    if ((!files->others.empty() || !unreadable.empty()) && !copy.cancelled)
+        tellPassedOver(files->others, unreadable, window);
+    if (!copy.cancelled)
+        tellDroppedPlaylists(files->playlists, window);
+}

@@ -1,0 +1,338 @@
+// The program's one window, TMainForm, and its handlers; main() lives in vt-playlist.cpp.
+
+#include "main.h"
+
+#include "ui/drop/songdrop.h"
+#include "ui/messages/applicationtitle.h"
+#include "ui/messages/errorbox.h"
+#include "ui/savedialog/germanfilecolumns.h"
+#include "ui/tracklist/albumsort.h"
+#include "ui/tracklist/namesort.h"
+#include "ui/tracklist/tracklistaccessible.h"
+#include "ui/tracklist/tracklistwidget.h"
+#include "ui/volumes/cardejector.h"
+#include "ui/volumes/driveselector.h"
+#include "ui/work/slowcardwork.h"
+#include "ui/work/workprogress.h"
+
+#include "card/fat/cardfolder.h"
+#include "card/playlist/cardscan.h"
+#include "card/playlist/playlistreader.h"
+#include "card/playlist/playlistwriter.h"
+#include "core/failure.h"
+#include "core/playlistformat.h"
+#include "core/trackchecks.h"
+#include "core/trackmoves.h"
+#include "core/trackorder.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename Widget>
+Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
+    , DriveComboBox(named(new DriveSelector(this), u"DriveComboBox"_s))
+    , Label1(named(new QLabel(u"Pfad zur CF-Card"_s, this), u"Label1"_s))
+    , CheckListBox(named(new TrackListWidget(this), u"CheckListBox"_s))
+    , BtnRead(named(new QPushButton(u"CF-Card durchsuchen"_s, this), u"BtnRead"_s))
+    , BtnExit(named(new QPushButton(u"Programm beenden"_s, this), u"BtnExit"_s))
+    , BtnWrite(named(new QPushButton(u"Playliste auf Karte schreiben"_s, this), u"BtnWrite"_s))
+    , BtnUp(named(new QPushButton(u"U"_s, this), u"BtnUp"_s))
+    , BtnDown(named(new QPushButton(u"D"_s, this), u"BtnDown"_s))
+    , Bevel1(named(new QFrame(this), u"Bevel1"_s))
+    , m_rows(CheckListBox)
+    , m_lastPlaylist(u"PLAYLIST.DAT"_s)
+{
+    // Before a screen reader first asks for the list.
+    TrackListAccessible::install();
+    setObjectName(u"MainForm"_s);
+    setWindowTitle(u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
+    layOut();
+
+    CheckListBox->setUniformItemSizes(true);
+
+    // What screen readers say; nothing of it shows, and the window has no hints.
+    Label1->setBuddy(DriveComboBox);
+    CheckListBox->setAccessibleName(u"Titel auf der Karte"_s);
+    BtnUp->setAccessibleName(u"Nach oben"_s);
+    BtnDown->setAccessibleName(u"Nach unten"_s);
+
+    connectHandler(BtnRead, &TMainForm::BtnReadClick);
+    connectHandler(BtnExit, &TMainForm::BtnExitClick);
+    connectHandler(BtnWrite, &TMainForm::BtnWriteClick);
+    connectHandler(BtnUp, &TMainForm::BtnUpClick);
+    connectHandler(BtnDown, &TMainForm::BtnDownClick);
+    connect(CheckListBox, &QWidget::customContextMenuRequested, this, &TMainForm::CheckListBoxContextPopup);
+    // Queued: the program that the files come from waits until the drop event has returned, and
+    // the copy takes long.
+    connect(
+        CheckListBox, &TrackListWidget::filesDropped, this,
+        [this](const QByteArrayList &paths, int gap) { runHandler([&] { CheckListBoxFilesDropped(paths, gap); }); },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::layOut()
+{
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setFixedSize(462, 225);
+
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(248, 8, 193, 209);
+    Label1->setGeometry(256, 16, 177, 17);
+    DriveComboBox->setGeometry(256, 32, 177, 19);
+    CheckListBox->setGeometry(16, 16, 177, 193);
+    BtnRead->setGeometry(256, 72, 177, 25);
+    BtnExit->setGeometry(256, 184, 177, 25);
+    BtnWrite->setGeometry(256, 112, 177, 25);
+    BtnUp->setGeometry(208, 72, 25, 25);
+    BtnDown->setGeometry(208, 112, 25, 25);
+    Bevel1->lower();
+
+    const QList<QWidget *> tabOrder = {DriveComboBox, CheckListBox, BtnRead, BtnExit, BtnWrite, BtnUp, BtnDown};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+}
+
+void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)())
+{
+    connect(button, &QPushButton::clicked, this, [this, handler] { runHandler(handler); });
+}
+
+void TMainForm::runHandler(const std::function<void()> &handler)
+{
+    // While a handler waits for the card, the window goes on answering; whatever still reaches a
+    // handler then, such as a screen reader pressing a button, is dropped: one action at a time.
+    if (m_handlerRunning)
+        return;
+    std::exception_ptr failure;
+    {
+        const QScopedValueRollback running(m_handlerRunning, true);
+        try {
+            handler();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        showErrorBox(this, failureText(failure));
+}
+
+void TMainForm::runHandler(void (TMainForm::*handler)())
+{
+    runHandler([this, handler] { (this->*handler)(); });
+}
+
+QFileDialog *TMainForm::saveDialog()
+{
+    // Made on first use: building a file dialog costs as much as the rest of the window.
+    if (SaveCardDialog)
+        return SaveCardDialog;
+    SaveCardDialog = named(new QFileDialog(this, u"Name der Playliste auf der Karte"_s), u"SaveCardDialog"_s);
+    SaveCardDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveCardDialog->setFileMode(QFileDialog::AnyFile);
+    SaveCardDialog->setDefaultSuffix(u"DAT"_s);
+    // Qt's own dialog, so the default suffix and the question before replacing a file behave
+    // the same on every desktop; Qt's translations make it speak the desktop's language.
+    SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
+    showColumnsInGerman(*SaveCardDialog);
+    SaveCardDialog->setSizeGripEnabled(true);
+    connect(SaveCardDialog, &QFileDialog::directoryEntered, this,
+            [this](const QString &folder) { m_dialogFolders.shown(folder); });
+    return SaveCardDialog;
+}
+
+QMenu *TMainForm::contextMenu()
+{
+    // Made on first use, like the save dialog: start-up time and memory are the window's alone.
+    if (CheckListMenu)
+        return CheckListMenu;
+    CheckListMenu = named(new QMenu(this), u"CheckListMenu"_s);
+    MenuSortByName = addMenuEntry(u"MenuSortByName"_s, u"Nach &Namen sortieren"_s, &TMainForm::MenuSortByNameClick);
+    MenuSortByAlbum = addMenuEntry(u"MenuSortByAlbum"_s, u"Nach &Album sortieren"_s, &TMainForm::MenuSortByAlbumClick);
+    MenuTakePlaylistOrder = addMenuEntry(u"MenuTakePlaylistOrder"_s, u"&Reihenfolge der Playliste übernehmen"_s,
+                                         &TMainForm::MenuTakePlaylistOrderClick);
+    MenuCheckAll = addMenuEntry(u"MenuCheckAll"_s, u"Alle an&kreuzen"_s, &TMainForm::MenuCheckAllClick);
+    MenuUncheckAll = addMenuEntry(u"MenuUncheckAll"_s, u"Alle a&bwählen"_s, &TMainForm::MenuUncheckAllClick);
+    MenuEjectCard = addMenuEntry(u"MenuEjectCard"_s, u"Karte aus&werfen"_s, &TMainForm::MenuEjectCardClick);
+    return CheckListMenu;
+}
+
+QAction *TMainForm::addMenuEntry(const QString &name, const QString &text, void (TMainForm::*handler)())
+{
+    QAction *entry = named(CheckListMenu->addAction(text), name);
+    connect(entry, &QAction::triggered, this, [this, handler] { runHandler(handler); });
+    return entry;
+}
+
+void TMainForm::BtnExitClick()
+{
+    close();
+}
+
+void TMainForm::BtnReadClick()
+{
+    CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
+    m_cardVolume = card::volumeOf(CardPath);
+    // Read off the window's thread, since a card with many files is slow to list; the rows go
+    // only once it has been read, so a card that fails leaves them as they were.
+    const WorkLook look{.objectName = u"CardScanProgress"_s,
+                        .title = u"CF-Card durchsuchen"_s,
+                        .firstText = u"Die Karte wird durchsucht …"_s,
+                        .barName = u"Fortschritt der Suche"_s};
+    std::vector<card::FolderEntry> tracks;
+    card::CodePage codePage;
+    runSlowCardWork(this, look, [&](WorkProgress &) {
+        const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
+        codePage = folder->codePage();
+        tracks = card::cardTracks(*folder);
+    });
+    m_rows.setCodePage(codePage);
+    card::listTracks(tracks, m_rows);
+}
+
+void TMainForm::BtnUpClick()
+{
+    core::moveSelectedUp(m_rows);
+    CheckListBox->showSelectedRow();
+}
+
+void TMainForm::BtnDownClick()
+{
+    core::moveSelectedDown(m_rows);
+    CheckListBox->showSelectedRow();
+}
+
+void TMainForm::BtnWriteClick()
+{
+    // The volume shown now, not the one last scanned: the user may have picked another card since.
+    QFileDialog *dialog = saveDialog();
+    dialog->setDirectory(m_lastPlaylist.folderFor(DriveComboBox->cardRoot()));
+    dialog->selectFile(m_lastPlaylist.fileName());
+    m_dialogFolders.clear();
+    m_dialogFolders.shown(dialog->directory().absolutePath());
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+
+    const QString fileName = dialog->selectedFiles().value(0);
+    m_lastPlaylist.remember(fileName);
+    const std::string path = QFile::encodeName(fileName).toStdString();
+    const std::string content = core::playlistFile(m_rows);
+    const std::optional<card::VolumeId> folderVolume =
+        m_dialogFolders.volumeWhenShown(QFileInfo(fileName).absolutePath());
+    // A playlist is never left half written: the save runs to its end.
+    const WorkLook look{.objectName = u"PlaylistSaveProgress"_s,
+                        .title = u"Playliste auf Karte schreiben"_s,
+                        .firstText = u"Die Playliste wird auf die Karte geschrieben …"_s,
+                        .barName = u"Fortschritt des Schreibens"_s};
+    runSlowCardWork(this, look,
+                    [&](WorkProgress &) { card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume); });
+}
+
+void TMainForm::CheckListBoxContextPopup(const QPoint &position)
+{
+    QMenu *menu = contextMenu();
+    const bool hasRows = CheckListBox->count() > 0;
+    for (QAction *entry : menu->actions())
+        entry->setEnabled(hasRows);
+    // Before the first scan there is no card whose playlist or songs could be read.
+    MenuSortByAlbum->setEnabled(hasRows && !CardPath.empty());
+    MenuTakePlaylistOrder->setEnabled(hasRows && !CardPath.empty());
+    MenuEjectCard->setEnabled(!DriveComboBox->cardRoot().isEmpty());
+    menu->exec(CheckListBox->viewport()->mapToGlobal(position));
+}
+
+void TMainForm::MenuSortByNameClick()
+{
+    sortRowsByName(m_rows);
+}
+
+void TMainForm::MenuSortByAlbumClick()
+{
+    sortRowsByAlbum(m_rows, CardPath, this);
+}
+
+void TMainForm::MenuTakePlaylistOrderClick()
+{
+    core::takePlaylistOrder(m_rows, card::readPlaylist(CardPath + "PLAYLIST.DAT"));
+}
+
+void TMainForm::MenuCheckAllClick()
+{
+    core::checkAllRows(m_rows, true);
+}
+
+void TMainForm::MenuUncheckAllClick()
+{
+    core::checkAllRows(m_rows, false);
+}
+
+void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
+{
+    if (CardPath.empty()) {
+        // Before any scan, the card shown; from then on the list is that card's.
+        const QString shown = DriveComboBox->cardRoot();
+        if (shown.isEmpty())
+            throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
+        const std::string root = QFile::encodeName(shown).toStdString();
+        const std::optional<card::VolumeId> volume = card::volumeOf(root);
+        // A volume that is no card does not become the list's.
+        checkSongsMayGoOnto(root, volume);
+        CardPath = root;
+        m_cardVolume = volume;
+        m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
+    }
+    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
+}
+
+void TMainForm::MenuEjectCardClick()
+{
+    // The selector lets the card go by itself once the system has unmounted it.
+    const QString cardRoot = DriveComboBox->cardRoot();
+    const WorkLook look{.objectName = u"CardEjectProgress"_s,
+                        .title = u"Karte auswerfen"_s,
+                        .firstText = u"Die Karte wird ausgeworfen …"_s,
+                        .barName = u"Fortschritt des Auswerfens"_s,
+                        .stoppingText = u"Das Warten auf das Auswerfen wird abgebrochen …"_s};
+    bool ejected = false;
+    runSlowCardWork(this, look, [&](WorkProgress &progress) { ejected = ejectCard(cardRoot, progress); });
+    if (!ejected)
+        return;
+    // Said, as file managers say it: otherwise the card just vanishes from the selector, and the
+    // list still shows its tracks.
+    QMessageBox box(QMessageBox::Information, applicationTitle(),
+                    u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
+    box.setObjectName(u"CardEjected"_s);
+    box.exec();
+}

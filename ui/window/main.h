@@ -1,0 +1,88 @@
+// The program's one window, TMainForm. The file is named for the window's unit, "main", not for
+// main(), which lives in vt-playlist.cpp.
+
+#pragma once
+
+#include "ui/savedialog/dialogfoldervolumes.h"
+#include "ui/savedialog/playlistlocation.h"
+#include "ui/tracklist/checklistrows.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class DriveSelector;
+class QAction;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TrackListWidget;
+
+// The program's one window: it picks the card, lists the card's tracks, orders them and writes
+// the playlist. It owns all the program's state; each button runs one handler to its end.
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+
+private:
+    void BtnExitClick();
+    void BtnReadClick();
+    void BtnUpClick();
+    void BtnDownClick();
+    void BtnWriteClick();
+    void CheckListBoxContextPopup(const QPoint &position);
+    void MenuSortByNameClick();
+    void MenuSortByAlbumClick();
+    void MenuTakePlaylistOrderClick();
+    void MenuCheckAllClick();
+    void MenuUncheckAllClick();
+    void MenuEjectCardClick();
+    void CheckListBoxFilesDropped(const QByteArrayList &paths, int gap);
+
+    // Connects a button to its handler.
+    void connectHandler(QPushButton *button, void (TMainForm::*handler)());
+    // Runs a handler; a failure it raises ends up in the error box and never reaches Qt's event loop.
+    void runHandler(const std::function<void()> &handler);
+    void runHandler(void (TMainForm::*handler)());
+    void layOut();
+    QFileDialog *saveDialog();
+    QMenu *contextMenu();
+    QAction *addMenuEntry(const QString &name, const QString &text, void (TMainForm::*handler)());
+
+    DriveSelector *DriveComboBox;
+    QLabel *Label1;
+    TrackListWidget *CheckListBox;
+    QPushButton *BtnRead;
+    QPushButton *BtnExit;
+    QPushButton *BtnWrite;
+    QPushButton *BtnUp;
+    QPushButton *BtnDown;
+    QFrame *Bevel1;
+    QFileDialog *SaveCardDialog = nullptr;
+    // The card root of the latest scan.
+    std::string CardPath;
+    // The volume that CardPath was on then: the card the list shows, which songs go onto.
+    std::optional<card::VolumeId> m_cardVolume;
+    // The list's context menu and its entries, made on first use.
+    QMenu *CheckListMenu = nullptr;
+    QAction *MenuSortByName = nullptr;
+    QAction *MenuSortByAlbum = nullptr;
+    QAction *MenuTakePlaylistOrder = nullptr;
+    QAction *MenuCheckAll = nullptr;
+    QAction *MenuUncheckAll = nullptr;
+    QAction *MenuEjectCard = nullptr;
+
+    // Whether a handler runs, waiting on the card perhaps while the window goes on answering.
+    bool m_handlerRunning = false;
+    CheckListRows m_rows;
+    // What the save dialog offers: the default name at first, then the file last chosen.
+    PlaylistLocation m_lastPlaylist;
+    // The volumes of the folders the save dialog showed while it was last open.
+    DialogFolderVolumes m_dialogFolders;
+};
