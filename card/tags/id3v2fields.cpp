@@ -44,7 +44,7 @@ std::uint32_t bigEndian(std::string_view bytes, std::size_t at)
 
 // Seven bits a byte, as the format stores sizes; as TagLib reads them, a size with a byte's high
 // bit set was written as a plain number by a writer that got this wrong.
-inline std::uint32_t syncsafe(std::string_view bytes, std::size_t at)
+std::uint32_t syncsafe(std::string_view bytes, std::size_t at)
 {
     const std::uint32_t plain = bigEndian(bytes, at);
     if (plain & 0x80808080)

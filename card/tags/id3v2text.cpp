@@ -48,6 +48,14 @@ private:
     bool m_ended = false;
 };
 
+// The text's first two bytes as a byte order mark stands there; 0 for a shorter text.
+std::uint16_t leadingMark(std::string_view text)
+{
+    if (text.size() < 2)
+        return 0;
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1]));
+}
+
 // A text of the frame in its encoding; a UTF-16 text without a byte order mark takes the one of
 // the frame's first text, as writers that mark only the first one mean.
 std::string utf8Text(std::string_view text, Encoding encoding, std::uint16_t firstMark)
@@ -62,10 +70,7 @@ std::string utf8Text(std::string_view text, Encoding encoding, std::uint16_t fir
     case Utf16:
         break;
     }
-    std::uint16_t mark = 0;
-    if (text.size() >= 2)
-        mark =
-            static_cast<std::uint16_t>(static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1]));
+    std::uint16_t mark = leadingMark(text);
     if (mark == 0xFEFF || mark == 0xFFFE)
         text.remove_prefix(2);
     else
@@ -104,10 +109,7 @@ void offerTextFrame(std::string_view content, std::optional<AlbumFields::Field> 
     Texts texts(content.substr(1, length), width);
 
     const std::string_view first = texts.next();
-    std::uint16_t firstMark = 0;
-    if (encoding == Utf16 && first.size() >= 2)
-        firstMark = static_cast<std::uint16_t>(static_cast<unsigned char>(first[0]) << 8
-                                               | static_cast<unsigned char>(first[1]));
+    const std::uint16_t firstMark = encoding == Utf16 ? leadingMark(first) : 0;
     const bool userText = !field;
     if (userText)
         field = describedField(utf8Text(first, encoding, firstMark));
