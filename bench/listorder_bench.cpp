@@ -8,8 +8,8 @@
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/window/main.h"
 
-#include "card/playlist/playlistreader.h"
-#include "card/playlist/playlistwriter.h"
+#include "card/playerplaylist/playlistreader.h"
+#include "card/playerplaylist/playlistwriter.h"
 #include "core/trackorder.h"
 
 #include "scratchfolder.h"

@@ -1,7 +1,7 @@
 #include "cardfolder.h"
 
-#include "filedescriptor.h"
-#include "filereading.h"
+#include "card/files/filedescriptor.h"
+#include "card/files/filereading.h"
 #include "foldernames.h"
 #include "mountcodepage.h"
 #include "shortnamecase.h"

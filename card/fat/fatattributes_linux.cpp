@@ -1,6 +1,6 @@
 #include "fatattributes.h"
 
-#include "systemerror.h"
+#include "card/files/systemerror.h"
 
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>

@@ -1,6 +1,6 @@
 #include "foldernames.h"
 
-#include "filereading.h"
+#include "card/files/filereading.h"
 
 #include <dirent.h>
 

@@ -1,9 +1,9 @@
 #include "temporaryfile.h"
 
+#include "card/files/filereading.h"
+#include "card/files/systemerror.h"
 #include "fatattributes.h"
-#include "filereading.h"
 #include "foldernames.h"
-#include "systemerror.h"
 
 #include "core/asciicase.h"
 #include "core/playlistformat.h"

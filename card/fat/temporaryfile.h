@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filedescriptor.h"
+#include "card/files/filedescriptor.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "songsbyalbum.h"
 
-#include "card/fat/pathparts.h"
+#include "card/files/pathparts.h"
 #include "card/tags/songtags.h"
 #include "naturalorder.h"
 

@@ -1,10 +1,10 @@
 #include "cardroom.h"
 
-#include "card/fat/filedescriptor.h"
-#include "card/fat/filereading.h"
 #include "card/fat/foldernames.h"
-#include "card/fat/pathparts.h"
-#include "card/fat/readfailures.h"
+#include "card/files/filedescriptor.h"
+#include "card/files/filereading.h"
+#include "card/files/pathparts.h"
+#include "card/files/readfailures.h"
 #include "songnames.h"
 #include "songplace.h"
 

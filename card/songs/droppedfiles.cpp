@@ -1,9 +1,9 @@
 #include "droppedfiles.h"
 
-#include "card/fat/filedescriptor.h"
-#include "card/fat/filereading.h"
 #include "card/fat/foldernames.h"
-#include "card/fat/pathparts.h"
+#include "card/files/filedescriptor.h"
+#include "card/files/filereading.h"
+#include "card/files/pathparts.h"
 #include "card/order/naturalorder.h"
 #include "card/order/songsbyalbum.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "droppedplaylist.h"
+#include "card/musicplaylists/droppedplaylist.h"
 #include "songsource.h"
 
 #include <cstddef>

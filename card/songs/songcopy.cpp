@@ -2,12 +2,12 @@
 
 #include "card/fat/cardflush.h"
 #include "card/fat/cardfolder.h"
-#include "card/fat/filedescriptor.h"
-#include "card/fat/filereading.h"
-#include "card/fat/pathparts.h"
-#include "card/fat/readfailures.h"
-#include "card/fat/systemerror.h"
 #include "card/fat/temporaryfile.h"
+#include "card/files/filedescriptor.h"
+#include "card/files/filereading.h"
+#include "card/files/pathparts.h"
+#include "card/files/readfailures.h"
+#include "card/files/systemerror.h"
 #include "songnames.h"
 #include "songplace.h"
 

@@ -1,7 +1,7 @@
 #include "songplace.h"
 
-#include "card/fat/filedescriptor.h"
-#include "card/fat/filereading.h"
+#include "card/files/filedescriptor.h"
+#include "card/files/filereading.h"
 #include "songnames.h"
 
 #include <algorithm>

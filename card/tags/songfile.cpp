@@ -1,7 +1,7 @@
 #include "songfile.h"
 
-#include "card/fat/filereading.h"
-#include "card/fat/readfailures.h"
+#include "card/files/filereading.h"
+#include "card/files/readfailures.h"
 
 #include "core/failure.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/fat/filedescriptor.h"
+#include "card/files/filedescriptor.h"
 #include "songbytes.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "tagtext.h"
 
-#include "textends.h"
+#include "card/text/textends.h"
 
 namespace card {
 

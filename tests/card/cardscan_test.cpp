@@ -1,5 +1,5 @@
 #include "card/fat/cardfolder.h"
-#include "card/playlist/cardscan.h"
+#include "card/playerplaylist/cardscan.h"
 #include "memorytracklist.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Playlists of music players dropped onto the list: the songs they name, in their order, and what
 // they cannot give, from files written here as the players write them, in a folder of songs.
 
+#include "card/musicplaylists/musicplaylist.h"
 #include "card/songs/droppedfiles.h"
-#include "card/songs/musicplaylist.h"
 
 #include "scratchfolder.h"
 #include "taggedsongs.h"

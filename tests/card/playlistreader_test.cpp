@@ -1,5 +1,5 @@
-#include "card/playlist/playlistreader.h"
-#include "card/playlist/playlistwriter.h"
+#include "card/playerplaylist/playlistreader.h"
+#include "card/playerplaylist/playlistwriter.h"
 #include "core/failure.h"
 #include "memorytracklist.h"
 #include "playlistbytes.h"

@@ -1,6 +1,6 @@
-#include "card/fat/filedescriptor.h"
 #include "card/fat/temporaryfile.h"
-#include "card/playlist/playlistwriter.h"
+#include "card/files/filedescriptor.h"
+#include "card/playerplaylist/playlistwriter.h"
 #include "core/failure.h"
 #include "failuretext.h"
 #include "filecontent.h"

@@ -1,8 +1,8 @@
 // Copying dropped songs onto a volume of its own: a tmpfs, which runs full like a card. What FAT
 // itself does with the names and entries is the kernel tests' part.
 
-#include "card/fat/pathparts.h"
 #include "card/fat/temporaryfile.h"
+#include "card/files/pathparts.h"
 #include "card/songs/cardroom.h"
 #include "card/songs/droppedfiles.h"
 #include "card/songs/songcopy.h"

@@ -3,8 +3,8 @@
 // file's own copy of the program can take it. This test program's flock() takes the sweep's lock
 // then, on a description of its own as a sweep has, and the system's flock() does the rest.
 
-#include "card/fat/filedescriptor.h"
 #include "card/fat/temporaryfile.h"
+#include "card/files/filedescriptor.h"
 
 #include "scratchfolder.h"
 

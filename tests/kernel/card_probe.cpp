@@ -25,9 +25,9 @@
 
 #include "card/fat/cardfolder.h"
 #include "card/order/songsbyalbum.h"
-#include "card/playlist/cardscan.h"
-#include "card/playlist/playlistreader.h"
-#include "card/playlist/playlistwriter.h"
+#include "card/playerplaylist/cardscan.h"
+#include "card/playerplaylist/playlistreader.h"
+#include "card/playerplaylist/playlistwriter.h"
 #include "card/songs/cardroom.h"
 #include "card/songs/droppedfiles.h"
 #include "card/songs/songcopy.h"

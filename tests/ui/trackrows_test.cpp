@@ -2,7 +2,7 @@
 // name where it differs, dimmer, cut where the row ends; in a light and in a dark colour scheme.
 // What screen readers hear and what the playlist holds stay as they were.
 
-#include "card/playlist/playlistwriter.h"
+#include "card/playerplaylist/playlistwriter.h"
 #include "ui/tracklist/checklistrows.h"
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/window/main.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/songs/droppedplaylist.h"
+#include "card/musicplaylists/droppedplaylist.h"
 
 #include <vector>
 

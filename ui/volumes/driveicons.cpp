@@ -1,6 +1,6 @@
 #include "driveicons.h"
 
-#include "pngpicture.h"
+#include "ui/icons/pngpicture.h"
 
 #include <QStyle>
 

@@ -1,6 +1,6 @@
 #include "mounttablewatcher.h"
 
-#include "card/fat/filereading.h"
+#include "card/files/filereading.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "ui/volumes/pngpicture.h"
+#include "ui/icons/pngpicture.h"
 
 #include <QApplication>
 #include <QIcon>

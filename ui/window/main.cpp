@@ -16,9 +16,9 @@
 #include "ui/work/workprogress.h"
 
 #include "card/fat/cardfolder.h"
-#include "card/playlist/cardscan.h"
-#include "card/playlist/playlistreader.h"
-#include "card/playlist/playlistwriter.h"
+#include "card/playerplaylist/cardscan.h"
+#include "card/playerplaylist/playlistreader.h"
+#include "card/playerplaylist/playlistwriter.h"
 #include "core/failure.h"
 #include "core/playlistformat.h"
 #include "core/trackchecks.h"

@@ -1,7 +1,7 @@
 #include "playlistreader.h"
 
-#include "card/fat/readfailures.h"
-#include "card/fat/smallfile.h"
+#include "card/files/readfailures.h"
+#include "card/files/smallfile.h"
 
 #include "core/failure.h"
 #include "core/playlistformat.h"

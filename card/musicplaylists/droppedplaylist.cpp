@@ -1,10 +1,10 @@
 #include "droppedplaylist.h"
 
-#include "card/fat/filedescriptor.h"
-#include "card/fat/filereading.h"
-#include "card/fat/pathparts.h"
-#include "card/fat/smallfile.h"
-#include "songsource.h"
+#include "card/files/filedescriptor.h"
+#include "card/files/filereading.h"
+#include "card/files/pathparts.h"
+#include "card/files/smallfile.h"
+#include "card/songs/songsource.h"
 
 #include "core/asciicase.h"
 

@@ -1,7 +1,7 @@
 #include "cardscan.h"
 
 #include "card/fat/cardfolder.h"
-#include "card/fat/readfailures.h"
+#include "card/files/readfailures.h"
 
 #include "core/asciicase.h"
 #include "core/failure.h"

@@ -1,6 +1,6 @@
 #include "musicplaylist.h"
 
-#include "card/tags/textends.h"
+#include "card/text/textends.h"
 
 #include "core/asciicase.h"
 
