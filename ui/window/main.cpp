@@ -12,7 +12,6 @@
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/volumes/cardejector.h"
 #include "ui/volumes/driveselector.h"
-#include "ui/work/slowcardwork.h"
 #include "ui/work/workprogress.h"
 
 #include "card/fat/cardfolder.h"
@@ -25,6 +24,7 @@
 #include "core/trackmoves.h"
 #include "core/trackorder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,7 +33,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <exception>
@@ -66,6 +65,7 @@ TMainForm::TMainForm(QWidget *parent)
     , Bevel1(named(new QFrame(this), u"Bevel1"_s))
     , m_rows(CheckListBox)
     , m_lastPlaylist(u"PLAYLIST.DAT"_s)
+    , m_cardWork(this, [this](const std::function<void()> &then) { showingFailures(then); })
 {
     // Before a screen reader first asks for the list.
     TrackListAccessible::install();
@@ -132,18 +132,21 @@ void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)()
 
 void TMainForm::runHandler(const std::function<void()> &handler)
 {
-    // While a handler waits for the card, the window goes on answering; whatever still reaches a
-    // handler then, such as a screen reader pressing a button, is dropped: one action at a time.
-    if (m_handlerRunning)
+    // One action at a time. While card work runs, input to the window is held, and so it is while
+    // a dialog of an action is up; a screen reader's press of a button reaches its handler all the
+    // same, and is dropped here.
+    if (m_cardWork.isRunning() || QApplication::activeModalWidget())
         return;
+    showingFailures(handler);
+}
+
+void TMainForm::showingFailures(const std::function<void()> &handler)
+{
     std::exception_ptr failure;
-    {
-        const QScopedValueRollback running(m_handlerRunning, true);
-        try {
-            handler();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    try {
+        handler();
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (failure)
         showErrorBox(this, failureText(failure));
@@ -204,22 +207,35 @@ void TMainForm::BtnExitClick()
 void TMainForm::BtnReadClick()
 {
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
-    m_cardVolume = card::volumeOf(CardPath);
+    // Known again once the scan has found the card.
+    m_cardVolume.reset();
     // Read off the window's thread, since a card with many files is slow to list; the rows go
     // only once it has been read, so a card that fails leaves them as they were.
     const WorkLook look{.objectName = u"CardScanProgress"_s,
                         .title = u"CF-Card durchsuchen"_s,
                         .firstText = u"Die Karte wird durchsucht …"_s,
                         .barName = u"Fortschritt der Suche"_s};
-    std::vector<card::FolderEntry> tracks;
-    card::CodePage codePage;
-    runSlowCardWork(this, look, [&](WorkProgress &) {
-        const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
-        codePage = folder->codePage();
-        tracks = card::cardTracks(*folder);
-    });
-    m_rows.setCodePage(codePage);
-    card::listTracks(tracks, m_rows);
+    struct Scanned
+    {
+        std::optional<card::VolumeId> volume;
+        card::CodePage codePage;
+        std::vector<card::FolderEntry> tracks;
+    };
+    m_cardWork.run(
+        look,
+        [root = CardPath](WorkProgress &) {
+            Scanned scanned;
+            scanned.volume = card::volumeOf(root);
+            const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
+            scanned.codePage = folder->codePage();
+            scanned.tracks = card::cardTracks(*folder);
+            return scanned;
+        },
+        [this](const Scanned &scanned, bool) {
+            m_cardVolume = scanned.volume;
+            m_rows.setCodePage(scanned.codePage);
+            card::listTracks(scanned.tracks, m_rows);
+        });
 }
 
 void TMainForm::BtnUpClick()
@@ -256,8 +272,9 @@ void TMainForm::BtnWriteClick()
                         .title = u"Playliste auf Karte schreiben"_s,
                         .firstText = u"Die Playliste wird auf die Karte geschrieben …"_s,
                         .barName = u"Fortschritt des Schreibens"_s};
-    runSlowCardWork(this, look,
-                    [&](WorkProgress &) { card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume); });
+    m_cardWork.run(look, [path, content, folderVolume](WorkProgress &) {
+        card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume);
+    });
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
@@ -280,7 +297,7 @@ void TMainForm::MenuSortByNameClick()
 
 void TMainForm::MenuSortByAlbumClick()
 {
-    sortRowsByAlbum(m_rows, CardPath, this);
+    sortRowsByAlbum(m_rows, CardPath, m_cardWork);
 }
 
 void TMainForm::MenuTakePlaylistOrderClick()
@@ -313,7 +330,7 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
         m_cardVolume = volume;
         m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
     }
-    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
+    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
 }
 
 void TMainForm::MenuEjectCardClick()
@@ -325,14 +342,20 @@ void TMainForm::MenuEjectCardClick()
                         .firstText = u"Die Karte wird ausgeworfen …"_s,
                         .barName = u"Fortschritt des Auswerfens"_s,
                         .stoppingText = u"Das Warten auf das Auswerfen wird abgebrochen …"_s};
-    bool ejected = false;
-    runSlowCardWork(this, look, [&](WorkProgress &progress) { ejected = ejectCard(cardRoot, progress); });
-    if (!ejected)
-        return;
-    // Said, as file managers say it: otherwise the card just vanishes from the selector, and the
-    // list still shows its tracks.
-    QMessageBox box(QMessageBox::Information, applicationTitle(),
-                    u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
-    box.setObjectName(u"CardEjected"_s);
-    box.exec();
+    m_cardWork.start(look, [this, cardRoot](WorkProgress &progress, const SlowCardWork::Ending &ending) {
+        ejectCard(cardRoot, progress, [this, ending](const std::optional<core::Failure> &failure) {
+            ending([this, failure](bool stopped) {
+                if (failure)
+                    throw core::Failure(*failure);
+                if (stopped)
+                    return;
+                // Said, as file managers say it: otherwise the card just vanishes from the
+                // selector, and the list still shows its tracks.
+                QMessageBox box(QMessageBox::Information, applicationTitle(),
+                                u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
+                box.setObjectName(u"CardEjected"_s);
+                box.exec();
+            });
+        });
+    });
 }
