@@ -16,6 +16,7 @@
 #include "ui/work/workprogress.h"
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/cardscan.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
@@ -204,7 +205,6 @@ void TMainForm::BtnExitClick()
 void TMainForm::BtnReadClick()
 {
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
-    m_cardVolume = card::volumeOf(CardPath);
     // Read off the window's thread, since a card with many files is slow to list; the rows go
     // only once it has been read, so a card that fails leaves them as they were.
     const WorkLook look{.objectName = u"CardScanProgress"_s,
@@ -213,11 +213,18 @@ void TMainForm::BtnReadClick()
                         .barName = u"Fortschritt der Suche"_s};
     std::vector<card::FolderEntry> tracks;
     card::CodePage codePage;
+    std::optional<card::VolumeId> volume;
+    // The card the list shows is the volume its rows were read from; until a scan has read one,
+    // songs go onto none.
+    m_cardVolume.reset();
     runSlowCardWork(this, look, [&](WorkProgress &) {
-        const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
+        const card::CardRoot root(CardPath);
+        volume = root.volume();
+        const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
         codePage = folder->codePage();
         tracks = card::cardTracks(*folder);
     });
+    m_cardVolume = volume;
     m_rows.setCodePage(codePage);
     card::listTracks(tracks, m_rows);
 }
@@ -285,7 +292,13 @@ void TMainForm::MenuSortByAlbumClick()
 
 void TMainForm::MenuTakePlaylistOrderClick()
 {
-    core::takePlaylistOrder(m_rows, card::readPlaylist(CardPath + "PLAYLIST.DAT"));
+    // The playlist of the card the list shows, not of another mounted in its place since.
+    const card::CardRoot root(CardPath);
+    if (root.placeFor(m_cardVolume) == card::CardPlace::CardGone)
+        throw core::Failure("Unter " + CardPath
+                            + " ist die durchsuchte Karte nicht mehr eingehängt: Die Reihenfolge der Playliste kann "
+                              "nicht übernommen werden");
+    core::takePlaylistOrder(m_rows, card::readPlaylist(root, "PLAYLIST.DAT"));
 }
 
 void TMainForm::MenuCheckAllClick()
@@ -305,13 +318,12 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
         const QString shown = DriveComboBox->cardRoot();
         if (shown.isEmpty())
             throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
-        const std::string root = QFile::encodeName(shown).toStdString();
-        const std::optional<card::VolumeId> volume = card::volumeOf(root);
+        const card::CardRoot root(QFile::encodeName(shown).toStdString());
         // A volume that is no card does not become the list's.
-        checkSongsMayGoOnto(root, volume);
-        CardPath = root;
-        m_cardVolume = volume;
-        m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
+        checkSongsMayGoOnto(root, root.volume());
+        CardPath = root.path();
+        m_cardVolume = root.volume();
+        m_rows.setCodePage(card::openCardFolder(root)->codePage());
     }
     dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
 }
