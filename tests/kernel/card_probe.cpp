@@ -24,6 +24,7 @@
 //                                 of the ticked rows; lines as for scan, or the failure text
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/order/songsbyalbum.h"
 #include "card/playerplaylist/cardscan.h"
 #include "card/playerplaylist/playlistreader.h"
@@ -33,6 +34,7 @@
 #include "card/songs/songcopy.h"
 #include "core/droppedrows.h"
 #include "core/failure.h"
+#include "core/playlistformat.h"
 #include "core/trackorder.h"
 #include "hex.h"
 #include "interposedfolder.h"
@@ -55,31 +57,37 @@ void print(const MemoryTrackList &rows)
         std::printf("%s %s\n", hex(row.name).c_str(), row.checked ? "ticked" : "unticked");
 }
 
-void scan(const char *root)
+// The scan as the window makes it: the card's root folder opened once, its tracks listed.
+MemoryTrackList scanned(const card::CardRoot &root)
 {
     MemoryTrackList rows;
-    card::scanCard(*card::openCardFolder(root), rows);
-    print(rows);
+    card::listTracks(card::cardTracks(*card::openCardFolder(root)), rows);
+    return rows;
+}
+
+void scan(const char *root)
+{
+    print(scanned(card::CardRoot(root)));
 }
 
 // An opened folder lists the same entries however often it is asked.
 void rescan(const char *root)
 {
-    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
+    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(card::CardRoot(root));
     MemoryTrackList first;
-    card::scanCard(*folder, first);
+    card::listTracks(card::cardTracks(*folder), first);
     print(first);
     std::puts("");
     MemoryTrackList second;
-    card::scanCard(*folder, second);
+    card::listTracks(card::cardTracks(*folder), second);
     print(second);
 }
 
 void takeOrder(const std::string &root)
 {
-    MemoryTrackList rows;
-    card::scanCard(*card::openCardFolder(root), rows);
-    core::takePlaylistOrder(rows, card::readPlaylist(root + "PLAYLIST.DAT"));
+    const card::CardRoot cardRoot(root);
+    MemoryTrackList rows = scanned(cardRoot);
+    core::takePlaylistOrder(rows, card::readPlaylist(cardRoot, "PLAYLIST.DAT"));
     print(rows);
 }
 
@@ -104,7 +112,7 @@ void write(const char *fileName, char **names, int count)
         for (int i = 0; i < count; ++i)
             rows.rows.push_back({names[i], true});
     }
-    card::writePlaylist(fileName, rows);
+    card::writePlaylistFile(fileName, core::playlistFile(rows));
     std::puts("written");
 }
 
@@ -126,14 +134,15 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
                                                    [](const card::Collecting &) { return true; });
     for (const std::string &other : dropped->others)
         std::printf("other %s\n", other.c_str());
-    card::checkRoomFor(root, dropped->songs);
+    const card::CardRoot cardRoot(root);
+    card::checkRoomFor(cardRoot, dropped->songs);
     const bool detach = cancelAt.starts_with("detach:");
     const std::string_view bytes = detach ? cancelAt.substr(7) : cancelAt;
     const std::uint64_t atBytes = bytes == "-" ? UINT64_MAX : std::stoull(std::string(bytes));
     bool detached = false;
-    CountedFolder folder(root);
+    CountedFolder folder(cardRoot);
     const card::SongCopyResult result =
-        card::copySongs(folder, dropped->songs, [&](const card::CopyProgress &progress) {
+        card::copySongs(cardRoot, folder, dropped->songs, [&](const card::CopyProgress &progress) {
             if (!detach)
                 return progress.bytesCopied < atBytes;
             if (progress.bytesCopied >= atBytes && !detached)
@@ -142,6 +151,8 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
         });
     for (const card::SongOnCard &song : result.songs)
         std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
+    for (const std::string &name : result.unlisted)
+        std::printf("unlisted %s\n", name.c_str());
     for (const std::vector<std::string> *unreadable : {&dropped->unreadable, &result.unreadable}) {
         for (const std::string &path : *unreadable)
             std::printf("unreadable %s\n", path.c_str());
@@ -152,20 +163,20 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
 
 void drop(const std::string &root, char **paths, int count)
 {
-    MemoryTrackList rows;
-    card::scanCard(*card::openCardFolder(root), rows);
+    const card::CardRoot cardRoot(root);
+    MemoryTrackList rows = scanned(cardRoot);
     const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
                                                    [](const card::Collecting &) { return true; });
-    card::checkRoomFor(root, dropped->songs);
-    const card::SongCopyResult result =
-        card::copySongs(root, dropped->songs, [](const card::CopyProgress &) { return true; });
+    card::checkRoomFor(cardRoot, dropped->songs);
+    const card::SongCopyResult result = card::copySongs(cardRoot, *card::openCardFolder(cardRoot), dropped->songs,
+                                                        [](const card::CopyProgress &) { return true; });
     std::vector<core::DroppedSong> songs;
     for (const card::SongOnCard &song : result.songs)
         songs.push_back({song.shortName, song.longName});
     core::placeDroppedSongs(rows, 0, songs);
     if (result.failure)
         throw core::Failure(*result.failure);
-    card::writePlaylist(root + "PLAYLIST.DAT", rows);
+    card::writePlaylistFile(root + "PLAYLIST.DAT", core::playlistFile(rows));
     print(rows);
 }
 

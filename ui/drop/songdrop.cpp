@@ -7,6 +7,7 @@
 #include "ui/work/slowcardwork.h"
 #include "ui/work/workprogress.h"
 
+#include "card/fat/cardfolder.h"
 #include "card/songs/cardroom.h"
 #include "card/songs/droppedfiles.h"
 #include "card/songs/songcopy.h"
@@ -58,19 +59,34 @@ WorkProgress::Step copyStep(const card::CopyProgress &copy)
             copy.bytesCopied, copy.bytesTotal};
 }
 
+// The songs that are on a card taken away during the copy, listed or not.
+std::string takenAwayText(const card::SongCopyResult &copy)
+{
+    std::vector<std::string> onCard;
+    for (const card::SongOnCard &song : copy.songs)
+        onCard.push_back(song.longName);
+    onCard.insert(onCard.end(), copy.unlisted.begin(), copy.unlisted.end());
+    if (onCard.empty())
+        return *copy.failure + ": Keiner der Titel ist auf der Karte";
+    const QString text = QString::fromStdString(*copy.failure) + u". Diese Titel sind auf der Karte:\n\n"_s
+        + nameList(onCard, onCard.size());
+    return text.toStdString();
+}
+
 } // namespace
 
-void checkSongsMayGoOnto(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume)
+void checkSongsMayGoOnto(const card::CardRoot &cardRoot, std::optional<card::VolumeId> cardVolume)
 {
-    switch (cardVolume ? card::placeOf(cardRoot, *cardVolume) : card::CardPlace::CardGone) {
+    switch (cardRoot.placeFor(cardVolume)) {
     case card::CardPlace::OnTheCard:
         return;
     case card::CardPlace::CardGone:
         throw core::Failure(
-            "Unter " + cardRoot
+            "Unter " + cardRoot.path()
             + " ist die durchsuchte Karte nicht mehr eingehängt: Die Titel können nicht kopiert werden");
     case card::CardPlace::ComputersOwnVolume:
-        throw core::Failure("Das Laufwerk " + cardRoot + " ist keine CF-Card: Die Titel können nicht kopiert werden");
+        throw core::Failure("Das Laufwerk " + cardRoot.path()
+                            + " ist keine CF-Card: Die Titel können nicht kopiert werden");
     }
 }
 
@@ -103,12 +119,14 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<c
                 dropped, [&progress](const card::Collecting &now) { return progress.report(collectingStep(now)); });
             if (!result.files || result.files->songs.empty())
                 return result;
-            // Checked at the last moment: the songs' tags may take long to read.
-            checkSongsMayGoOnto(cardRoot, cardVolume);
-            card::checkRoomFor(cardRoot, result.files->songs);
-            result.copy = card::copySongs(cardRoot, result.files->songs, [&progress](const card::CopyProgress &now) {
-                return progress.report(copyStep(now));
-            });
+            // Opened and checked at the last moment, since the songs' tags may take long to read;
+            // from here on the card is reached only through the folder opened now.
+            const card::CardRoot root(cardRoot);
+            checkSongsMayGoOnto(root, cardVolume);
+            card::checkRoomFor(root, result.files->songs);
+            result.copy = card::copySongs(
+                root, *card::openCardFolder(root), result.files->songs,
+                [&progress](const card::CopyProgress &now) { return progress.report(copyStep(now)); });
             return result;
         },
         [&rows, gap, window](const Dropped &result, bool stopped) {
@@ -120,6 +138,8 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<c
                 songs.push_back({song.shortName, song.longName});
             core::placeDroppedSongs(rows, std::min(gap, rows.count()), songs);
 
+            if (copy.cardTakenAway)
+                throw core::Failure(takenAwayText(copy));
             if (copy.failure)
                 throw core::Failure(*copy.failure);
             if (stopped)

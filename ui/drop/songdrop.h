@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/fat/volume.h"
+#include "card/fat/cardroot.h"
 
 #include <QByteArrayList>
 
@@ -20,10 +20,11 @@ class SlowCardWork;
 // The songs go onto the card at cardRoot, the volume given, which the window showed as the card
 // when the user acted.
 // Raises a Failure, before anything is copied, when that card is not there any more or the card
-// has no room for the songs, and after listing the songs completed when the copy ended early.
+// has no room for the songs, and after listing the songs completed when the copy ended early; a
+// card taken away during the copy is said to be, with the songs that are on it.
 void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<card::VolumeId> cardVolume,
                const QByteArrayList &paths, int gap, SlowCardWork &work);
 
-// Raises a Failure unless songs may go onto the card at cardRoot, the volume given: it is still
-// mounted there, and it is none of the computer's own volumes.
-void checkSongsMayGoOnto(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume);
+// Raises a Failure unless songs may go onto the card whose root folder is open, the volume given:
+// the folder is that volume, and it keeps its files on none of the computer's own volumes.
+void checkSongsMayGoOnto(const card::CardRoot &cardRoot, std::optional<card::VolumeId> cardVolume);

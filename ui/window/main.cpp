@@ -15,6 +15,7 @@
 #include "ui/work/workprogress.h"
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/cardscan.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
@@ -207,8 +208,6 @@ void TMainForm::BtnExitClick()
 void TMainForm::BtnReadClick()
 {
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
-    // Known again once the scan has found the card.
-    m_cardVolume.reset();
     // Read off the window's thread, since a card with many files is slow to list; the rows go
     // only once it has been read, so a card that fails leaves them as they were.
     const WorkLook look{.objectName = u"CardScanProgress"_s,
@@ -221,11 +220,15 @@ void TMainForm::BtnReadClick()
         card::CodePage codePage;
         std::vector<card::FolderEntry> tracks;
     };
+    // The card the list shows is the volume its rows were read from; until a scan has read one,
+    // songs go onto none.
+    m_cardVolume.reset();
     m_cardWork.run(
         look,
-        [root = CardPath](WorkProgress &) {
+        [path = CardPath](WorkProgress &) {
+            const card::CardRoot root(path);
             Scanned scanned;
-            scanned.volume = card::volumeOf(root);
+            scanned.volume = root.volume();
             const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
             scanned.codePage = folder->codePage();
             scanned.tracks = card::cardTracks(*folder);
@@ -302,7 +305,13 @@ void TMainForm::MenuSortByAlbumClick()
 
 void TMainForm::MenuTakePlaylistOrderClick()
 {
-    core::takePlaylistOrder(m_rows, card::readPlaylist(CardPath + "PLAYLIST.DAT"));
+    // The playlist of the card the list shows, not of another mounted in its place since.
+    const card::CardRoot root(CardPath);
+    if (root.placeFor(m_cardVolume) == card::CardPlace::CardGone)
+        throw core::Failure("Unter " + CardPath
+                            + " ist die durchsuchte Karte nicht mehr eingehängt: Die Reihenfolge der Playliste kann "
+                              "nicht übernommen werden");
+    core::takePlaylistOrder(m_rows, card::readPlaylist(root, "PLAYLIST.DAT"));
 }
 
 void TMainForm::MenuCheckAllClick()
@@ -322,13 +331,12 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
         const QString shown = DriveComboBox->cardRoot();
         if (shown.isEmpty())
             throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
-        const std::string root = QFile::encodeName(shown).toStdString();
-        const std::optional<card::VolumeId> volume = card::volumeOf(root);
+        const card::CardRoot root(QFile::encodeName(shown).toStdString());
         // A volume that is no card does not become the list's.
-        checkSongsMayGoOnto(root, volume);
-        CardPath = root;
-        m_cardVolume = volume;
-        m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
+        checkSongsMayGoOnto(root, root.volume());
+        CardPath = root.path();
+        m_cardVolume = root.volume();
+        m_rows.setCodePage(card::openCardFolder(root)->codePage());
     }
     dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
 }
