@@ -124,9 +124,9 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<c
             const card::CardRoot root(cardRoot);
             checkSongsMayGoOnto(root, cardVolume);
             card::checkRoomFor(root, result.files->songs);
-            result.copy = card::copySongs(
-                root, *card::openCardFolder(root), result.files->songs,
-                [&progress](const card::CopyProgress &now) { return progress.report(copyStep(now)); });
+            result.copy =
+                card::copySongs(root, *card::openCardFolder(root), result.files->songs,
+                                [&progress](const card::CopyProgress &now) { return progress.report(copyStep(now)); });
             return result;
         },
         [&rows, gap, window](const Dropped &result, bool stopped) {
