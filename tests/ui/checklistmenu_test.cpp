@@ -259,7 +259,7 @@ void CheckListMenuTest::sortByAlbumWithAFileGoneSinceTheScan()
     QVERIFY(QFile::remove(m_card->rootPath() + u"/c.mp3"_s));
 
     QString shown;
-    m_answers.whenModalDialogOpens(recordText(shown));
+    m_answers.whenShown(&modalDialogOfAnAction, recordText(shown));
     choose(sortByAlbum);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, u"Datei %1/c.mp3 kann nicht gelesen werden."_s.arg(m_card->rootPath()));
@@ -394,7 +394,7 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     }
 
     QString shown;
-    m_answers.whenModalDialogOpens(recordText(shown));
+    m_answers.whenShown(&modalDialogOfAnAction, recordText(shown));
     choose(takeOrder);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, failure.arg(playlist));
