@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     const std::string playlist = (folder.path() / "PLAYLIST.DAT").string();
     card::writePlaylist(playlist, rows);
     report("take the order of a 2,000-record playlist:", medianMilliseconds(rows, random, [&rows, &playlist] {
-               core::takePlaylistOrder(rows, card::readPlaylist(playlist));
+               core::takePlaylistOrder(rows, card::readPlaylist(playlist).value());
            }));
     return 0;
 }

@@ -8,13 +8,13 @@
 
 namespace card {
 
-std::vector<std::string> readPlaylist(const std::string &fileName)
+std::optional<std::vector<std::string>> readPlaylist(const std::string &fileName)
 {
     const auto noPlaylist = [&fileName] { return core::Failure("Datei " + fileName + " ist keine Playliste"); };
 
     const SmallFile file = readSmallFile(fileName, core::playlistMaxSize);
     if (file.reading == FileReading::Missing)
-        throw core::Failure("Datei " + fileName + " nicht gefunden");
+        return std::nullopt;
     if (file.reading == FileReading::Unreadable)
         throw core::Failure(fileUnreadableText(fileName));
     if (file.reading == FileReading::TooLarge)
@@ -23,7 +23,7 @@ std::vector<std::string> readPlaylist(const std::string &fileName)
     std::optional<std::vector<std::string>> names = core::playlistNames(file.bytes);
     if (!names)
         throw noPlaylist();
-    return std::move(*names);
+    return names;
 }
 
 } // namespace card

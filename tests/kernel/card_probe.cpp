@@ -79,7 +79,7 @@ void takeOrder(const std::string &root)
 {
     MemoryTrackList rows;
     card::scanCard(*card::openCardFolder(root), rows);
-    core::takePlaylistOrder(rows, card::readPlaylist(root + "PLAYLIST.DAT"));
+    core::takePlaylistOrder(rows, card::readPlaylist(root + "PLAYLIST.DAT").value_or(std::vector<std::string>()));
     print(rows);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/drop/songdrop.h"
 #include "ui/messages/applicationtitle.h"
 #include "ui/messages/errorbox.h"
+#include "ui/messages/informationbox.h"
 #include "ui/savedialog/germanfilecolumns.h"
 #include "ui/tracklist/albumsort.h"
 #include "ui/tracklist/namesort.h"
@@ -285,7 +286,13 @@ void TMainForm::MenuSortByAlbumClick()
 
 void TMainForm::MenuTakePlaylistOrderClick()
 {
-    core::takePlaylistOrder(m_rows, card::readPlaylist(CardPath + "PLAYLIST.DAT"));
+    const std::string fileName = CardPath + "PLAYLIST.DAT";
+    if (const std::optional<std::vector<std::string>> names = card::readPlaylist(fileName))
+        core::takePlaylistOrder(m_rows, *names);
+    else
+        showInformationBox(this, u"NoPlaylist"_s,
+                           u"Auf der Karte ist noch keine Playliste: Datei %1 gibt es nicht. Die Reihenfolge "
+                           u"bleibt, wie sie ist."_s.arg(QFile::decodeName(QByteArray::fromStdString(fileName))));
 }
 
 void TMainForm::MenuCheckAllClick()
