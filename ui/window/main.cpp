@@ -12,7 +12,6 @@
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/volumes/cardejector.h"
 #include "ui/volumes/driveselector.h"
-#include "ui/work/slowcardwork.h"
 #include "ui/work/workprogress.h"
 
 #include "card/fat/cardfolder.h"
@@ -26,6 +25,7 @@
 #include "core/trackmoves.h"
 #include "core/trackorder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,7 +34,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <exception>
@@ -67,6 +66,7 @@ TMainForm::TMainForm(QWidget *parent)
     , Bevel1(named(new QFrame(this), u"Bevel1"_s))
     , m_rows(CheckListBox)
     , m_lastPlaylist(u"PLAYLIST.DAT"_s)
+    , m_cardWork(this, [this](const std::function<void()> &then) { showingFailures(then); })
 {
     // Before a screen reader first asks for the list.
     TrackListAccessible::install();
@@ -133,18 +133,21 @@ void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)()
 
 void TMainForm::runHandler(const std::function<void()> &handler)
 {
-    // While a handler waits for the card, the window goes on answering; whatever still reaches a
-    // handler then, such as a screen reader pressing a button, is dropped: one action at a time.
-    if (m_handlerRunning)
+    // One action at a time. While card work runs, input to the window is held, and so it is while
+    // a dialog of an action is up; a screen reader's press of a button reaches its handler all the
+    // same, and is dropped here.
+    if (m_cardWork.isRunning() || QApplication::activeModalWidget())
         return;
+    showingFailures(handler);
+}
+
+void TMainForm::showingFailures(const std::function<void()> &handler)
+{
     std::exception_ptr failure;
-    {
-        const QScopedValueRollback running(m_handlerRunning, true);
-        try {
-            handler();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    try {
+        handler();
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (failure)
         showErrorBox(this, failureText(failure));
@@ -205,28 +208,36 @@ void TMainForm::BtnExitClick()
 void TMainForm::BtnReadClick()
 {
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
+    // Known again once the scan has found the card.
+    m_cardVolume.reset();
     // Read off the window's thread, since a card with many files is slow to list; the rows go
     // only once it has been read, so a card that fails leaves them as they were.
     const WorkLook look{.objectName = u"CardScanProgress"_s,
                         .title = u"CF-Card durchsuchen"_s,
                         .firstText = u"Die Karte wird durchsucht …"_s,
                         .barName = u"Fortschritt der Suche"_s};
-    std::vector<card::FolderEntry> tracks;
-    card::CodePage codePage;
-    std::optional<card::VolumeId> volume;
-    // The card the list shows is the volume its rows were read from; until a scan has read one,
-    // songs go onto none.
-    m_cardVolume.reset();
-    runSlowCardWork(this, look, [&](WorkProgress &) {
-        const card::CardRoot root(CardPath);
-        volume = root.volume();
-        const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
-        codePage = folder->codePage();
-        tracks = card::cardTracks(*folder);
-    });
-    m_cardVolume = volume;
-    m_rows.setCodePage(codePage);
-    card::listTracks(tracks, m_rows);
+    struct Scanned
+    {
+        std::optional<card::VolumeId> volume;
+        card::CodePage codePage;
+        std::vector<card::FolderEntry> tracks;
+    };
+    m_cardWork.run(
+        look,
+        [root = CardPath](WorkProgress &) {
+            Scanned scanned;
+            const card::CardRoot cardRoot(root);
+            scanned.volume = cardRoot.volume();
+            const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(cardRoot);
+            scanned.codePage = folder->codePage();
+            scanned.tracks = card::cardTracks(*folder);
+            return scanned;
+        },
+        [this](const Scanned &scanned, bool) {
+            m_cardVolume = scanned.volume;
+            m_rows.setCodePage(scanned.codePage);
+            card::listTracks(scanned.tracks, m_rows);
+        });
 }
 
 void TMainForm::BtnUpClick()
@@ -263,8 +274,9 @@ void TMainForm::BtnWriteClick()
                         .title = u"Playliste auf Karte schreiben"_s,
                         .firstText = u"Die Playliste wird auf die Karte geschrieben …"_s,
                         .barName = u"Fortschritt des Schreibens"_s};
-    runSlowCardWork(this, look,
-                    [&](WorkProgress &) { card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume); });
+    m_cardWork.run(look, [path, content, folderVolume](WorkProgress &) {
+        card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume);
+    });
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
@@ -287,7 +299,7 @@ void TMainForm::MenuSortByNameClick()
 
 void TMainForm::MenuSortByAlbumClick()
 {
-    sortRowsByAlbum(m_rows, CardPath, this);
+    sortRowsByAlbum(m_rows, CardPath, m_cardWork);
 }
 
 void TMainForm::MenuTakePlaylistOrderClick()
@@ -325,7 +337,7 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
         m_cardVolume = root.volume();
         m_rows.setCodePage(card::openCardFolder(root)->codePage());
     }
-    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
+    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
 }
 
 void TMainForm::MenuEjectCardClick()
@@ -337,14 +349,20 @@ void TMainForm::MenuEjectCardClick()
                         .firstText = u"Die Karte wird ausgeworfen …"_s,
                         .barName = u"Fortschritt des Auswerfens"_s,
                         .stoppingText = u"Das Warten auf das Auswerfen wird abgebrochen …"_s};
-    bool ejected = false;
-    runSlowCardWork(this, look, [&](WorkProgress &progress) { ejected = ejectCard(cardRoot, progress); });
-    if (!ejected)
-        return;
-    // Said, as file managers say it: otherwise the card just vanishes from the selector, and the
-    // list still shows its tracks.
-    QMessageBox box(QMessageBox::Information, applicationTitle(),
-                    u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
-    box.setObjectName(u"CardEjected"_s);
-    box.exec();
+    m_cardWork.start(look, [this, cardRoot](WorkProgress &progress, const SlowCardWork::Ending &ending) {
+        ejectCard(cardRoot, progress, [this, ending](const std::optional<core::Failure> &failure) {
+            ending([this, failure](bool stopped) {
+                if (failure)
+                    throw core::Failure(*failure);
+                if (stopped)
+                    return;
+                // Said, as file managers say it: otherwise the card just vanishes from the
+                // selector, and the list still shows its tracks.
+                QMessageBox box(QMessageBox::Information, applicationTitle(),
+                                u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
+                box.setObjectName(u"CardEjected"_s);
+                box.exec();
+            });
+        });
+    });
 }
