@@ -1,6 +1,8 @@
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
 #include "core/failure.h"
+#include "core/playlistformat.h"
 #include "memorytracklist.h"
 #include "playlistbytes.h"
 #include "scratchfolder.h"
@@ -42,7 +44,8 @@ protected:
     std::string readBack() const
     {
         try {
-            const std::optional<std::vector<std::string>> read = card::readPlaylist(playlist);
+            const std::optional<std::vector<std::string>> read =
+                card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT");
             if (!read)
                 return "none";
             std::string names;
@@ -54,6 +57,9 @@ protected:
         }
     }
 
+    // The card root the playlist lies in, as the window names it.
+    std::string folder() const { return scratch.path().string() + "/"; }
+
     const ScratchFolder scratch;
     std::string playlist;
 };
@@ -63,7 +69,7 @@ TEST_F(PlaylistReaderTest, ReadsWhatTheWriterWrote)
     MemoryTrackList rows;
     rows.rows = {
         {"ONE.MP3", true}, {"TWO.MP3", false}, {"MÜLLER~1.MP3", true}, {"", true}, {"ABCDEFGHIJKLMNOPQ.MP3", true}};
-    card::writePlaylist(playlist, rows);
+    card::writePlaylistFile(playlist, core::playlistFile(rows));
     EXPECT_EQ(readBack(), "ONE.MP3;MÜLLER~1.MP3;;ABCDEFGHIJKLMNOP;");
 }
 
@@ -123,7 +129,7 @@ TEST_F(PlaylistReaderTest, NoPlaylistIsLargerThanAFat32FolderCanName)
     while (bytes.size() < largest)
         bytes += record;
     std::ofstream(playlist, std::ios::binary) << bytes;
-    EXPECT_EQ(card::readPlaylist(playlist).value().size(), 65536u);
+    EXPECT_EQ(card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT").value().size(), 65536u);
 
     // One record more, and a gigabyte of zeros, which is not read at all.
     std::ofstream(playlist, std::ios::binary | std::ios::app) << record;
