@@ -19,6 +19,13 @@
 //                                 "unmount anyway" does, and the copy goes on; before the last
 //                                 line, "read N entries": how many the copy read of the card's
 //                                 folder
+//   card_probe swap ROOT COMMAND PATH...
+//                                 as the window meets a card put in after the search: notes the
+//                                 card at ROOT as a search does, runs COMMAND with the shell (which
+//                                 puts another card in), then drops the paths onto the card searched
+//                                 and saves ROOT's PLAYLIST.DAT onto the volume the search saw:
+//                                 "the card searched" or "another card", the songs copied as for
+//                                 copy, then "written" or the save's failure text
 //   card_probe drop ROOT PATH...  as the window takes a drop: the scan, the paths dropped onto the card
 //                                 and their songs placed at the top, then ROOT's PLAYLIST.DAT written
 //                                 of the ticked rows; lines as for scan, or the failure text
@@ -41,6 +48,7 @@
 #include "memorytracklist.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -87,7 +95,7 @@ void takeOrder(const std::string &root)
 {
     const card::CardRoot cardRoot(root);
     MemoryTrackList rows = scanned(cardRoot);
-    core::takePlaylistOrder(rows, card::readPlaylist(cardRoot, "PLAYLIST.DAT"));
+    core::takePlaylistOrder(rows, card::readPlaylist(cardRoot, "PLAYLIST.DAT").value_or(std::vector<std::string>()));
     print(rows);
 }
 
@@ -161,6 +169,38 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
 }
 
+void swapCards(const std::string &root, const char *command, char **paths, int count)
+{
+    std::optional<card::VolumeId> searched;
+    {
+        // Closed before the cards are swapped, as the window keeps only the card's identity.
+        const card::CardRoot cardRoot(root);
+        searched = cardRoot.volume();
+    }
+    if (std::system(command) != 0)
+        throw core::Failure(std::string("the command failed: ") + command);
+    const card::CardRoot cardRoot(root);
+    const bool sameCard = cardRoot.placeFor(searched) == card::CardPlace::OnTheCard;
+    std::puts(sameCard ? "the card searched" : "another card");
+    MemoryTrackList rows;
+    if (sameCard) {
+        const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                                       [](const card::Collecting &) { return true; });
+        const card::SongCopyResult result = card::copySongs(cardRoot, *card::openCardFolder(cardRoot), dropped->songs,
+                                                            [](const card::CopyProgress &) { return true; });
+        for (const card::SongOnCard &song : result.songs) {
+            std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
+            rows.rows.push_back({song.shortName, true});
+        }
+    }
+    try {
+        card::writePlaylistFile(root + "PLAYLIST.DAT", core::playlistFile(rows), card::fileSinkFor, searched);
+        std::puts("written");
+    } catch (const core::Failure &failure) {
+        std::puts(failure.what());
+    }
+}
+
 void drop(const std::string &root, char **paths, int count)
 {
     const card::CardRoot cardRoot(root);
@@ -196,6 +236,8 @@ int main(int argc, char **argv)
             sortByAlbum(argv + 2, argc - 2);
         else if (command == "drop" && argc >= 4)
             drop(argv[2], argv + 3, argc - 3);
+        else if (command == "swap" && argc >= 4)
+            swapCards(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "copy" && argc >= 4)
             copy(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "write" && argc >= 3)
@@ -206,7 +248,7 @@ int main(int argc, char **argv)
                 "PATH... "
                 "| "
                 "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH... | "
-                "card_probe drop ROOT PATH...\n",
+                "card_probe swap ROOT COMMAND PATH... | card_probe drop ROOT PATH...\n",
                 stderr);
             return 2;
         }
