@@ -58,7 +58,9 @@ std::optional<MountLine> parseMountLine(std::string_view line)
     if (std::from_chars(id.data(), id.data() + id.size(), mount.id).ptr != id.data() + id.size())
         return std::nullopt;
     mount.device = fields[2];
+    mount.mountPoint = unescaped(fields[4]);
     mount.fileSystem = fields[separator + 1];
+    mount.source = unescaped(fields[separator + 2]);
     mount.superOptions = fields[separator + 3];
     return mount;
 }

@@ -261,7 +261,7 @@ void CheckListMenuTest::sortByAlbumWithAFileGoneSinceTheScan()
     QVERIFY(QFile::remove(m_card->rootPath() + u"/c.mp3"_s));
 
     QString shown;
-    m_answers.whenModalDialogOpens(recordText(shown));
+    m_answers.whenShown(&modalDialogOfAnAction, recordText(shown));
     choose(sortByAlbum);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, u"Datei %1/c.mp3 kann nicht gelesen werden."_s.arg(m_card->rootPath()));
@@ -406,7 +406,7 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
 
     QString shown;
     int shownIcon = QMessageBox::NoIcon;
-    m_answers.whenModalDialogOpens([&](QWidget *box) {
+    m_answers.whenShown(&modalDialogOfAnAction, [&](QWidget *box) {
         if (auto *message = qobject_cast<QMessageBox *>(box)) {
             shown = message->text();
             shownIcon = message->icon();
