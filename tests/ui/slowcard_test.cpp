@@ -21,8 +21,8 @@
 #include <QAccessibleActionInterface>
 #include <QDialog>
 #include <QDir>
-#include <QMessageBox>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -478,6 +478,8 @@ void SlowCardTest::aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing()
     QVERIFY(!QFileInfo::exists(cardRoot + u"PLAYLIST.DAT"_s));
     QVERIFY(!QFileInfo::exists(u"/PLAYLIST.DAT"_s));
     QVERIFY(!QFileInfo::exists(m_backing->rootPath() + u"/PLAYLIST.DAT"_s));
+}
+
 void SlowCardTest::aLateCardNeverHoldsTheWindow_data()
 {
     QTest::addColumn<LateAt>("lateAt");
