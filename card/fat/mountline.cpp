@@ -67,8 +67,13 @@ std::optional<MountLine> parseMountLine(std::string_view line)
 
 std::optional<MountLine> mountNumbered(std::istream &mountInfo, unsigned id)
 {
+    // Asked after every song a copy puts onto the card: a line is taken apart only when its
+    // number is the one sought.
+    const std::string number = std::to_string(id) + ' ';
     std::string line;
     while (std::getline(mountInfo, line)) {
+        if (!line.starts_with(number))
+            continue;
         if (std::optional<MountLine> mount = parseMountLine(line); mount && mount->id == id)
             return mount;
     }

@@ -240,12 +240,12 @@ private slots:
     void theAlbumSortWaitsOnTheCardBesideTheWindow();
     void theCopyWaitsOnTheCardBesideTheWindow();
     void theSaveWaitsOnTheCardBesideTheWindow();
-    void aLateCardNeverHoldsTheWindow_data();
-    void aLateCardNeverHoldsTheWindow();
     void aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo_data();
     void aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo();
     void aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing_data();
     void aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing();
+    void aLateCardNeverHoldsTheWindow_data();
+    void aLateCardNeverHoldsTheWindow();
 
 private:
     // The card: a tmpfs volume served through a gated folder, which the selector shows.
@@ -384,6 +384,102 @@ void SlowCardTest::theSaveWaitsOnTheCardBesideTheWindow()
     QCOMPARE(fileContent(m_card->mountPoint() / "PLAYLIST.DAT"), playlistBytes(names));
 }
 
+void SlowCardTest::takeCardAway(const QString &fault, std::unique_ptr<LinkInPlace> &link,
+                                std::unique_ptr<MountInPlace> &inPlace)
+{
+    const std::filesystem::path &folder = m_card->mountPoint();
+    QCOMPARE(::umount2(folder.c_str(), MNT_DETACH), 0);
+    if (fault == u"linked")
+        link = std::make_unique<LinkInPlace>(folder, "/");
+    if (fault == u"remounted")
+        inPlace = std::make_unique<MountInPlace>("tmpfs", folder, "tmpfs", 0, "size=1m");
+}
+
+void SlowCardTest::recordMessage(QString &text)
+{
+    m_answers.whenShown([]() -> QWidget * { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+                        [&text](QWidget *box) {
+                            text = static_cast<QMessageBox *>(box)->text();
+                            box->close();
+                        });
+}
+
+void SlowCardTest::aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("unmounted lazily, its mount folder left behind") << u"unmounted"_s;
+    QTest::newRow("unmounted lazily, a link to / in place of its mount folder") << u"linked"_s;
+    QTest::newRow("unmounted lazily, another card mounted in its place") << u"remounted"_s;
+}
+
+// The card goes while the copy waits on it, after the copy opened and checked it: what the copy
+// writes goes onto the card, through the folder it opened, and nowhere else.
+void SlowCardTest::aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo()
+{
+    QFETCH(QString, fault);
+    mountSlowCard({});
+    m_window->click("BtnRead");
+    const ScratchFolder library;
+    writeTaggedSongs(library.path(), {{"1.mp3", "none", {}}, {"2.mp3", "none", {}}});
+    const QString cardRoot = pathText(m_card->mountPoint()) + u'/';
+
+    std::unique_ptr<LinkInPlace> link;
+    std::unique_ptr<MountInPlace> inPlace;
+    m_card->hold(Operation::Rename);
+    const HeldCard held(*m_card, m_answers, [&](QWidget *) {
+        takeCardAway(fault, link, inPlace);
+        m_card->release();
+    });
+    QString message;
+    recordMessage(message);
+    QVERIFY(m_window->dropUrls({QUrl::fromLocalFile(pathText(library.path() / "1.mp3")),
+                                QUrl::fromLocalFile(pathText(library.path() / "2.mp3"))},
+                               0));
+    QVERIFY(held.seen().held);
+
+    QTRY_COMPARE(message,
+                 u"Die Karte "_s + cardRoot
+                     + u" wurde während des Kopierens entfernt. Diese Titel sind auf der Karte:\n\n1.mp3."_s);
+    QCOMPARE(m_window->rows(), QStringList{});
+    QCOMPARE(QDir(m_backing->rootPath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.mp3"_s});
+    QVERIFY(!QFileInfo::exists(u"/1.mp3"_s));
+    QVERIFY(!QFileInfo::exists(u"/2.mp3"_s));
+    QCOMPARE(QDir(cardRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             fault == u"linked" ? QDir(u"/"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size()
+                                : 0);
+}
+
+void SlowCardTest::aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a link to / in place of its mount folder") << u"linked"_s;
+    QTest::newRow("another card mounted in its place") << u"remounted"_s;
+}
+
+// The card goes between the dialog that showed its folder and the save.
+void SlowCardTest::aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing()
+{
+    QFETCH(QString, fault);
+    mountSlowCard({{"a.mp3", "none", {}}});
+    m_window->click("BtnRead");
+    const QString cardRoot = pathText(m_card->mountPoint()) + u'/';
+
+    std::unique_ptr<LinkInPlace> link;
+    std::unique_ptr<MountInPlace> inPlace;
+    const SaveDialogSeen seen = m_window->writeThroughDialog(
+        [&](QFileDialog *dialog) {
+            takeCardAway(fault, link, inPlace);
+            acceptSaveDialog(dialog);
+        },
+        {.errorBox = true});
+
+    QCOMPARE(seen.folder + u'/', cardRoot);
+    QCOMPARE(seen.errorBox, u"Datei "_s + cardRoot + u"PLAYLIST.DAT kann nicht erstellt werden."_s);
+    QVERIFY(!QFileInfo::exists(cardRoot + u"PLAYLIST.DAT"_s));
+    QVERIFY(!QFileInfo::exists(u"/PLAYLIST.DAT"_s));
+    QVERIFY(!QFileInfo::exists(m_backing->rootPath() + u"/PLAYLIST.DAT"_s));
+}
+
 void SlowCardTest::aLateCardNeverHoldsTheWindow_data()
 {
     QTest::addColumn<LateAt>("lateAt");
@@ -485,102 +581,6 @@ void SlowCardTest::aLateCardNeverHoldsTheWindow()
     }
     QVERIFY2(longest < late / 2,
              qPrintable(u"the window's thread stood still for %1 ms"_s.arg(qint64(longest.count()))));
-}
-
-void SlowCardTest::takeCardAway(const QString &fault, std::unique_ptr<LinkInPlace> &link,
-                                std::unique_ptr<MountInPlace> &inPlace)
-{
-    const std::filesystem::path &folder = m_card->mountPoint();
-    QCOMPARE(::umount2(folder.c_str(), MNT_DETACH), 0);
-    if (fault == u"linked")
-        link = std::make_unique<LinkInPlace>(folder, "/");
-    if (fault == u"remounted")
-        inPlace = std::make_unique<MountInPlace>("tmpfs", folder, "tmpfs", 0, "size=1m");
-}
-
-void SlowCardTest::recordMessage(QString &text)
-{
-    m_answers.whenShown([]() -> QWidget * { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
-                        [&text](QWidget *box) {
-                            text = static_cast<QMessageBox *>(box)->text();
-                            box->close();
-                        });
-}
-
-void SlowCardTest::aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo_data()
-{
-    QTest::addColumn<QString>("fault");
-    QTest::newRow("unmounted lazily, its mount folder left behind") << u"unmounted"_s;
-    QTest::newRow("unmounted lazily, a link to / in place of its mount folder") << u"linked"_s;
-    QTest::newRow("unmounted lazily, another card mounted in its place") << u"remounted"_s;
-}
-
-// The card goes while the copy waits on it, after the copy opened and checked it: what the copy
-// writes goes onto the card, through the folder it opened, and nowhere else.
-void SlowCardTest::aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo()
-{
-    QFETCH(QString, fault);
-    mountSlowCard({});
-    m_window->click("BtnRead");
-    const ScratchFolder library;
-    writeTaggedSongs(library.path(), {{"1.mp3", "none", {}}, {"2.mp3", "none", {}}});
-    const QString cardRoot = pathText(m_card->mountPoint()) + u'/';
-
-    std::unique_ptr<LinkInPlace> link;
-    std::unique_ptr<MountInPlace> inPlace;
-    m_card->hold(Operation::Rename);
-    const HeldCard held(*m_card, m_answers, [&](QWidget *) {
-        takeCardAway(fault, link, inPlace);
-        m_card->release();
-    });
-    QString message;
-    recordMessage(message);
-    QVERIFY(m_window->dropUrls({QUrl::fromLocalFile(pathText(library.path() / "1.mp3")),
-                                QUrl::fromLocalFile(pathText(library.path() / "2.mp3"))},
-                               0));
-    QVERIFY(held.seen().held);
-
-    QTRY_COMPARE(message,
-                 u"Die Karte "_s + cardRoot
-                     + u" wurde während des Kopierens entfernt. Diese Titel sind auf der Karte:\n\n1.mp3."_s);
-    QCOMPARE(m_window->rows(), QStringList{});
-    QCOMPARE(QDir(m_backing->rootPath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.mp3"_s});
-    QVERIFY(!QFileInfo::exists(u"/1.mp3"_s));
-    QVERIFY(!QFileInfo::exists(u"/2.mp3"_s));
-    QCOMPARE(QDir(cardRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-             fault == u"linked" ? QDir(u"/"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size()
-                                : 0);
-}
-
-void SlowCardTest::aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing_data()
-{
-    QTest::addColumn<QString>("fault");
-    QTest::newRow("a link to / in place of its mount folder") << u"linked"_s;
-    QTest::newRow("another card mounted in its place") << u"remounted"_s;
-}
-
-// The card goes between the dialog that showed its folder and the save.
-void SlowCardTest::aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing()
-{
-    QFETCH(QString, fault);
-    mountSlowCard({{"a.mp3", "none", {}}});
-    m_window->click("BtnRead");
-    const QString cardRoot = pathText(m_card->mountPoint()) + u'/';
-
-    std::unique_ptr<LinkInPlace> link;
-    std::unique_ptr<MountInPlace> inPlace;
-    const SaveDialogSeen seen = m_window->writeThroughDialog(
-        [&](QFileDialog *dialog) {
-            takeCardAway(fault, link, inPlace);
-            acceptSaveDialog(dialog);
-        },
-        {.errorBox = true});
-
-    QCOMPARE(seen.folder + u'/', cardRoot);
-    QCOMPARE(seen.errorBox, u"Datei "_s + cardRoot + u"PLAYLIST.DAT kann nicht erstellt werden."_s);
-    QVERIFY(!QFileInfo::exists(cardRoot + u"PLAYLIST.DAT"_s));
-    QVERIFY(!QFileInfo::exists(u"/PLAYLIST.DAT"_s));
-    QVERIFY(!QFileInfo::exists(m_backing->rootPath() + u"/PLAYLIST.DAT"_s));
 }
 
 int main(int argc, char *argv[])
