@@ -19,6 +19,10 @@
 //                                 "unmount anyway" does, and the copy goes on; before the last
 //                                 line, "read N entries": how many the copy read of the card's
 //                                 folder
+//   card_probe fit ROOT PATH...   what the room check says of the paths dropped onto the card ("fits"
+//                                 or its failure text), then the copy all the same, as when
+//                                 another program took the room meanwhile: "copied N" with the
+//                                 number of songs copied, and last "copied" or the failure text
 //   card_probe drop ROOT PATH...  as the window takes a drop: the scan, the paths dropped onto the card
 //                                 and their songs placed at the top, then ROOT's PLAYLIST.DAT written
 //                                 of the ticked rows; lines as for scan, or the failure text
@@ -150,6 +154,22 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
 }
 
+void fit(const char *root, char **paths, int count)
+{
+    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                                   [](const card::Collecting &) { return true; });
+    try {
+        card::checkRoomFor(root, dropped->songs);
+        std::puts("fits");
+    } catch (const core::Failure &failure) {
+        std::puts(failure.what());
+    }
+    const card::SongCopyResult result =
+        card::copySongs(root, dropped->songs, [](const card::CopyProgress &) { return true; });
+    std::printf("copied %zu\n", result.songs.size());
+    std::puts(result.failure ? result.failure->c_str() : "copied");
+}
+
 void drop(const std::string &root, char **paths, int count)
 {
     MemoryTrackList rows;
@@ -187,6 +207,8 @@ int main(int argc, char **argv)
             drop(argv[2], argv + 3, argc - 3);
         else if (command == "copy" && argc >= 4)
             copy(argv[2], argv[3], argv + 4, argc - 4);
+        else if (command == "fit" && argc >= 4)
+            fit(argv[2], argv + 3, argc - 3);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
@@ -195,7 +217,7 @@ int main(int argc, char **argv)
                 "PATH... "
                 "| "
                 "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH... | "
-                "card_probe drop ROOT PATH...\n",
+                "card_probe fit ROOT PATH... | card_probe drop ROOT PATH...\n",
                 stderr);
             return 2;
         }

@@ -22,3 +22,6 @@ std::string cardCopy();
 // Drops of songs onto a card with a nearly full root folder and onto a card pulled during the copy
 // (see card-copy-faults).
 std::string cardCopyFaults();
+// Drops of songs onto cards whose root folders run out of entries, the room check's answer beside
+// the copy's (see card-room).
+std::string cardRoom();
