@@ -15,7 +15,8 @@ source scripts/setup.sh
 # dmsetup, for the power-cut tests) and check the images with mtools and fsck.fat; the window
 # tests run offscreen, compare the drive selector's pictures with a real icon theme's files, and
 # run the eject test against a stand-in for the disk service (python3-dbusmock) on a bus of its
-# own (dbus); the album sort's tests tag their songs with mutagen. The package test builds the
+# own (dbus); the album sort's tests tag their songs with mutagen; the songs' lengths are checked
+# against ffprobe on songs that ffmpeg's LAME encoder wrote (ffmpeg). The package test builds the
 # Debian package (dpkg-shlibdeps computes its dependencies) and checks its desktop entry, its
 # AppStream description (appstream, appstream-util, and xmllint from libxml2-utils), the program's
 # hardening (hardening-check from devscripts), its save dialog under locales it makes (locales), its
@@ -28,7 +29,7 @@ source scripts/setup.sh
 # libatspi's Python bindings).
 # The static analysis runs clang-tidy and clazy. The benchmarks count system calls with strace.
 install_missing "${build_packages[@]}" clang-format clang-tidy clazy \
-    user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock python3-mutagen \
+    user-mode-linux busybox-static dmsetup mtools dosfstools dbus python3-dbusmock python3-mutagen ffmpeg \
     dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian \
     weston xwayland x11-utils adwaita-icon-theme xvfb xauth xdotool locales appstream-util piuparts \
     mmdebstrap fuse3 strace at-spi2-core gir1.2-atspi-2.0 python3-gi
