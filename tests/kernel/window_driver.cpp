@@ -9,10 +9,12 @@
 #include "mainformdriver.h"
 #include "modaldialogs.h"
 
+#include "ui/tracklist/songlengthreader.h"
 #include "ui/window/main.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTest>
@@ -53,12 +55,18 @@ int picture(const QString &cardRoot, const QString &file, bool dark)
         return 1;
     }
     const auto *line = form.findChild<QLabel *>(u"RoomLabel"_s);
+    const QListWidget *list = window.list();
     const bool settled = QTest::qWaitFor(
-        [line] {
-            return line->text().contains(u"Frei: "_s) && !line->text().contains(u"mindestens"_s)
-                && !line->text().contains(u"…"_s);
+        [&] {
+            for (int row = 0; row < list->count(); ++row) {
+                if (!isLengthRead(*list->item(row)))
+                    return false;
+            }
+            return list->count() > 0 && !line->text().contains(u"…"_s);
         },
-        10000);
+        20000);
+    // The line follows the last length at the next turn of the event loop.
+    QTest::qWait(100);
     std::printf("%s\n", line->text().toUtf8().constData());
     return settled && form.grab().save(file) ? 0 : 1;
 }

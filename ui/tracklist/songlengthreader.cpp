@@ -37,7 +37,7 @@ SongLengthReader::SongLengthReader(QListWidget *list, const CheckListRows &rows,
             [this](const QModelIndex &, int first, int last) { rowsEntered(first, last); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         ++m_generation;
-        m_pending.clear();
+        m_entered.clear();
         m_queue.clear();
     });
 }
@@ -45,37 +45,38 @@ SongLengthReader::SongLengthReader(QListWidget *list, const CheckListRows &rows,
 void SongLengthReader::stop()
 {
     ++m_generation;
-    m_pending.clear();
+    m_entered.clear();
     m_queue.clearAndWait();
 }
 
 void SongLengthReader::rowsEntered(int first, int last)
 {
-    // A row moved to another place enters again, with the length it has.
-    const std::string root = m_cardRoot();
-    for (int row = first; row <= last; ++row) {
-        const QListWidgetItem *item = m_list->item(row);
-        if (!isLengthRead(*item))
-            m_pending.emplace_back(m_rows.name(row), root + m_rows.systemName(row));
-    }
-    // Once the rows of a scan or a drop are all in and shown.
-    if (!m_pending.empty() && !m_readScheduled) {
+    // A row is filled in after it entered: its names are read once all the rows of a scan or a
+    // drop are in and shown.
+    for (int row = first; row <= last; ++row)
+        m_entered.emplace_back(m_list->model()->index(row, 0));
+    if (!m_readScheduled) {
         m_readScheduled = true;
-        QTimer::singleShot(0, this, &SongLengthReader::readPending);
+        QTimer::singleShot(0, this, &SongLengthReader::readEntered);
     }
 }
 
-void SongLengthReader::readPending()
+void SongLengthReader::readEntered()
 {
     m_readScheduled = false;
-    for (auto &[name, path] : m_pending) {
-        m_queue.post([this, generation = m_generation, name = std::move(name), path = std::move(path)] {
+    const std::string root = m_cardRoot();
+    for (const QPersistentModelIndex &index : m_entered) {
+        // A row moved to another place enters again, with the length it has.
+        if (!index.isValid() || isLengthRead(*m_list->item(index.row())))
+            continue;
+        m_queue.post([this, generation = m_generation, name = m_rows.name(index.row()),
+                      path = root + m_rows.systemName(index.row())] {
             const std::optional<std::chrono::milliseconds> length = card::songLength(path);
             QMetaObject::invokeMethod(
                 this, [this, generation, name, length] { take(generation, name, length); }, Qt::QueuedConnection);
         });
     }
-    m_pending.clear();
+    m_entered.clear();
 }
 
 void SongLengthReader::take(int generation, const std::string &name, std::optional<std::chrono::milliseconds> length)

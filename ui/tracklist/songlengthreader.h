@@ -3,6 +3,7 @@
 #include "ui/work/backgroundqueue.h"
 
 #include <QObject>
+#include <QPersistentModelIndex>
 
 #include <chrono>
 #include <functional>
@@ -38,14 +39,14 @@ public:
 
 private:
     void rowsEntered(int first, int last);
-    void readPending();
+    void readEntered();
     void take(int generation, const std::string &name, std::optional<std::chrono::milliseconds> length);
 
     QListWidget *m_list;
     const CheckListRows &m_rows;
     std::function<std::string()> m_cardRoot;
-    // The rows that entered since the last look, by their card names, with their files.
-    std::vector<std::pair<std::string, std::string>> m_pending;
+    // The rows that entered since the last look.
+    std::vector<QPersistentModelIndex> m_entered;
     int m_lastFound = 0;
     bool m_readScheduled = false;
     // Raised whenever what was asked for goes stale: its answers are dropped.
