@@ -31,7 +31,7 @@ void writeBytes(const fs::path &path, const std::string &bytes)
 // writes it; the arguments choose the rate, the channels and the headers.
 fs::path encoded(const fs::path &folder, const std::string &name, std::vector<std::string> arguments)
 {
-    const fs::path song = folder / name;
+    fs::path song = folder / name;
     std::vector<std::string> command = {
         "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=d=20:a=0.3", "-c:a", "libmp3lame"};
     command.insert(command.end(), arguments.begin(), arguments.end());

@@ -110,7 +110,7 @@ QString RoomLine::roomLine() const
         return u"Frei: …"_s;
     if (!m_room->hasCard)
         return u"Keine CF-Card"_s;
-    const QString free = u"Frei: "_s + textOf(core::amountText(m_room->freeBytes, core::Rounding::Down));
+    QString free = u"Frei: "_s + textOf(core::amountText(m_room->freeBytes, core::Rounding::Down));
     if (m_room->freeEntries && *m_room->freeEntries < fewEntries)
         return free + u", %1 Einträge"_s.arg(*m_room->freeEntries);
     return free;
