@@ -2,7 +2,7 @@
 
 #include "card/files/filereading.h"
 #include "mountcodepage.h"
-#include "mountoptions.h"
+#include "mountline.h"
 
 #include <fstream>
 #include <linux/magic.h>
@@ -33,7 +33,7 @@ struct Mount
 Mount mountOf(const struct stat &folder)
 {
     std::ifstream mountInfo("/proc/self/mountinfo");
-    const std::optional<MountOptions> mount = deviceMount(mountInfo, major(folder.st_dev), minor(folder.st_dev));
+    const std::optional<MountLine> mount = deviceMount(mountInfo, major(folder.st_dev), minor(folder.st_dev));
     if (!mount)
         return {};
     return {fatCodePage(mount->fileSystem, mount->superOptions), shortNameRule(mount->superOptions)};

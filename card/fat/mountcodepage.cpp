@@ -1,7 +1,7 @@
 #include "mountcodepage.h"
 
 #include "kernelcharset.h"
-#include "mountoptions.h"
+#include "mountline.h"
 
 namespace card {
 
@@ -10,7 +10,7 @@ CodePage fatCodePage(std::string_view fileSystem, std::string_view superOptions)
     if (fileSystem != "vfat" && fileSystem != "msdos")
         return {};
 
-    std::string codePage = optionValue(superOptions, "codepage");
+    std::string codePage = superOption(superOptions, "codepage");
     if (codePage.empty())
         codePage = "437";
     const std::optional<std::string> cardCharset = iconvCharset("cp" + codePage);
@@ -18,9 +18,9 @@ CodePage fatCodePage(std::string_view fileSystem, std::string_view superOptions)
     if (fileSystem == "msdos")
         return CodePage(cardCharset, cardCharset);
 
-    const std::string ioCharset = optionValue(superOptions, "iocharset");
+    const std::string ioCharset = superOption(superOptions, "iocharset");
     std::optional<std::string> systemCharset = std::string("ISO-8859-1");
-    if (hasFlag(superOptions, "utf8") || optionValue(superOptions, "utf8") == "1")
+    if (hasSuperFlag(superOptions, "utf8") || superOption(superOptions, "utf8") == "1")
         systemCharset = "UTF-8";
     else if (!ioCharset.empty())
         systemCharset = iconvCharset(ioCharset);
@@ -29,7 +29,7 @@ CodePage fatCodePage(std::string_view fileSystem, std::string_view superOptions)
 
 CodePage mountCodePage(std::istream &mountInfo, unsigned major, unsigned minor)
 {
-    const std::optional<MountOptions> mount = deviceMount(mountInfo, major, minor);
+    const std::optional<MountLine> mount = deviceMount(mountInfo, major, minor);
     return mount ? fatCodePage(mount->fileSystem, mount->superOptions) : CodePage();
 }
 

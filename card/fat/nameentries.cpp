@@ -1,6 +1,6 @@
 #include "nameentries.h"
 
-#include "mountoptions.h"
+#include "mountline.h"
 
 namespace card {
 
@@ -54,7 +54,7 @@ int utf16Length(std::string_view utf8)
 
 ShortNameRule shortNameRule(std::string_view superOptions)
 {
-    return optionValue(superOptions, "shortname") == "winnt" ? ShortNameRule::OneCasePerPart
+    return superOption(superOptions, "shortname") == "winnt" ? ShortNameRule::OneCasePerPart
                                                              : ShortNameRule::CapitalsOnly;
 }
 

@@ -1,5 +1,6 @@
 #include "cardroom.h"
 
+#include "card/fat/cardroot.h"
 #include "card/fat/folderslots.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
@@ -12,7 +13,6 @@
 #include "core/amounttext.h"
 #include "core/failure.h"
 
-#include <fcntl.h>
 #include <sys/statfs.h>
 
 namespace card {
@@ -32,7 +32,7 @@ std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
 std::optional<std::string> nameToWrite(int folder, const SongSource &song)
 {
     const std::string ownName = fatSafeName(fileNameOfPath(song.path));
-    const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor source = openForReading(song.path);
     if (!source.isOpen())
         return ownName;
     const auto place = placeOnCard(folder, ownName, source.get());
@@ -59,7 +59,7 @@ std::string songsThatFitText(std::size_t fitting, std::size_t songs)
 
 } // namespace
 
-void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &songs)
+void checkRoomFor(const CardRoot &cardRoot, const std::vector<SongSource> &songs)
 {
     for (const SongSource &song : songs) {
         if (song.size > largestFatFile)
@@ -70,17 +70,17 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
     }
     if (songs.empty())
         return;
-    const FileDescriptor folder = openFolder(cardRoot);
+    const int folder = cardRoot.get();
     struct statfs volume = {};
-    if (!folder.isOpen() || ::fstatfs(folder.get(), &volume) != 0)
-        throw core::Failure(cardUnreadableText(cardRoot));
+    if (!cardRoot.isOpen() || ::fstatfs(folder, &volume) != 0)
+        throw core::Failure(cardUnreadableText(cardRoot.path()));
 
     // A song takes whole clusters, and on FAT entries of the root folder, for its temporary file
     // and its name; a root folder that grows takes clusters for them too. Elsewhere names take no
     // room that the volume counts as free.
     const std::uint64_t cluster = volume.f_frsize > 0 ? static_cast<std::uint64_t>(volume.f_frsize) : 1;
     const std::uint64_t available = static_cast<std::uint64_t>(volume.f_bavail) * cluster;
-    const std::optional<FolderSlots> slots = readFolderSlots(folder.get());
+    const std::optional<FolderSlots> slots = readFolderSlots(folder);
     std::optional<EntryRoom> entryRoom;
     if (slots)
         entryRoom.emplace(*slots);
@@ -90,7 +90,7 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
     std::size_t fitting = 0;
     enum class Short { Nothing, Bytes, Entries } firstShort = Short::Nothing;
     for (const SongSource &song : songs) {
-        const std::optional<std::string> name = nameToWrite(folder.get(), song);
+        const std::optional<std::string> name = nameToWrite(folder, song);
         if (!name)
             continue;
         ++toWrite;

@@ -1,6 +1,8 @@
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
 #include "core/failure.h"
+#include "core/playlistformat.h"
 #include "memorytracklist.h"
 #include "playlistbytes.h"
 #include "scratchfolder.h"
@@ -42,14 +44,21 @@ protected:
     std::string readBack() const
     {
         try {
+            const std::optional<std::vector<std::string>> read =
+                card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT");
+            if (!read)
+                return "none";
             std::string names;
-            for (const std::string &name : card::readPlaylist(playlist))
+            for (const std::string &name : *read)
                 names += name + ";";
             return names;
         } catch (const core::Failure &failure) {
             return failure.what();
         }
     }
+
+    // The card root the playlist lies in, as the window names it.
+    std::string folder() const { return scratch.path().string() + "/"; }
 
     const ScratchFolder scratch;
     std::string playlist;
@@ -60,7 +69,7 @@ TEST_F(PlaylistReaderTest, ReadsWhatTheWriterWrote)
     MemoryTrackList rows;
     rows.rows = {
         {"ONE.MP3", true}, {"TWO.MP3", false}, {"MÜLLER~1.MP3", true}, {"", true}, {"ABCDEFGHIJKLMNOPQ.MP3", true}};
-    card::writePlaylist(playlist, rows);
+    card::writePlaylistFile(playlist, core::playlistFile(rows));
     EXPECT_EQ(readBack(), "ONE.MP3;MÜLLER~1.MP3;;ABCDEFGHIJKLMNOP;");
 }
 
@@ -74,7 +83,7 @@ TEST_F(PlaylistReaderTest, FilesThatGiveNoOrder)
         std::optional<std::string> content;
         std::string failure;
     } cases[] = {
-        {"no such file", std::nullopt, "Datei " + playlist + " nicht gefunden"},
+        {"no such file", std::nullopt, "none"},
         {"an empty file", "", "Datei " + playlist + " ist keine Playliste"},
         {"a truncated one", header + record.substr(0, 10), "Datei " + playlist + " ist keine Playliste"},
         {"no playlist at all", "#EXTM3U\nA.MP3\n", "Datei " + playlist + " ist keine Playliste"},
@@ -120,7 +129,7 @@ TEST_F(PlaylistReaderTest, NoPlaylistIsLargerThanAFat32FolderCanName)
     while (bytes.size() < largest)
         bytes += record;
     std::ofstream(playlist, std::ios::binary) << bytes;
-    EXPECT_EQ(card::readPlaylist(playlist).size(), 65536u);
+    EXPECT_EQ(card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT").value().size(), 65536u);
 
     // One record more, and a gigabyte of zeros, which is not read at all.
     std::ofstream(playlist, std::ios::binary | std::ios::app) << record;

@@ -44,3 +44,8 @@ std::string cardRoom()
 {
     return CARD_ROOM;
 }
+
+std::string cardSwap()
+{
+    return CARD_SWAP;
+}

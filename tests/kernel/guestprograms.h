@@ -25,3 +25,5 @@ std::string cardCopyFaults();
 // Drops of songs onto cards whose root folders run out of entries, the room check's answer beside
 // the copy's (see card-room).
 std::string cardRoom();
+// Two cards in turn in one reader, mounted at the same folder (see card-swap).
+std::string cardSwap();

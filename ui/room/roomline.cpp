@@ -2,8 +2,8 @@
 
 #include "ui/tracklist/songlengthreader.h"
 
+#include "card/fat/cardroot.h"
 #include "card/fat/folderslots.h"
-#include "card/files/filereading.h"
 #include "core/amounttext.h"
 #include "core/playingtime.h"
 
@@ -129,20 +129,18 @@ RoomLine::Room RoomLine::roomOf(const LineCard &card)
     Room room;
     if (card.root.empty())
         return room;
-    const std::optional<card::VolumeId> volume = card.volume ? card.volume : card::volumeOf(card.root);
-    if (!volume || card::placeOf(card.root, *volume) != card::CardPlace::OnTheCard)
+    const card::CardRoot root(card.root);
+    // The list's card, where the list has one; else whatever card is mounted there now.
+    if (!root.isOpen() || root.placeFor(card.volume ? card.volume : root.volume()) != card::CardPlace::OnTheCard)
         return room;
     struct statvfs status = {};
-    if (::statvfs(card.root.c_str(), &status) != 0)
+    if (::fstatvfs(root.get(), &status) != 0)
         return room;
     room.hasCard = true;
     room.freeBytes = static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
     // A root folder that cannot grow, FAT16's, has room for so many names.
-    const card::FileDescriptor folder = card::openFolder(card.root);
-    if (folder.isOpen()) {
-        if (const std::optional<card::FolderSlots> folderSlots = card::readFolderSlots(folder.get());
-            folderSlots && !folderSlots->grows)
-            room.freeEntries = folderSlots->freeCount();
-    }
+    if (const std::optional<card::FolderSlots> folderSlots = card::readFolderSlots(root.get());
+        folderSlots && !folderSlots->grows)
+        room.freeEntries = folderSlots->freeCount();
     return room;
 }
