@@ -8,10 +8,10 @@
 
 #include "mainformdriver.h"
 #include "modaldialogs.h"
+#include "scannedwindow.h"
 
 #include "ui/tracklist/songlengthreader.h"
 #include "ui/window/main.h"
-#include "scannedwindow.h"
 
 #include <QApplication>
 #include <QLabel>
