@@ -1,5 +1,7 @@
 #include "droppedplaylist.h"
 
+#include "card/convert/convertiblenames.h"
+#include "card/convert/convertiblesong.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
 #include "card/files/pathparts.h"
@@ -32,16 +34,25 @@ DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat f
             return;
         }
         // Opened, without waiting on a pipe, to know it can be read when it is copied.
-        const FileDescriptor song =
-            core::endsWithIgnoringCase(*entry.path, ".mp3") ? openForReading(*entry.path) : FileDescriptor();
+        const bool converted = isConvertibleName(*entry.path);
+        const FileDescriptor song = core::endsWithIgnoringCase(*entry.path, ".mp3") || converted
+            ? openForReading(*entry.path)
+            : FileDescriptor();
         struct stat status = {};
         if (!song.isOpen() || ::fstat(song.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
             passOver(*entry.path);
             return;
         }
+        std::optional<SongSource> source = converted
+            ? convertibleSong(*entry.path)
+            : std::optional<SongSource>({*entry.path, static_cast<std::uint64_t>(status.st_size)});
+        if (!source) {
+            passOver(*entry.path);
+            return;
+        }
         playlist.namesSongs = true;
         if (firstSight(status))
-            songs.push_back({*entry.path, static_cast<std::uint64_t>(status.st_size)});
+            songs.push_back(std::move(*source));
     };
     if (!readMusicPlaylist(file.bytes, format, path.substr(0, path.rfind('/') + 1), take))
         playlist.reading = PlaylistReading::NotAPlaylist;

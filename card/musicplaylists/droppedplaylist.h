@@ -29,8 +29,8 @@ struct DroppedPlaylist
     PlaylistReading reading = PlaylistReading::Read;
     // Whether it names a song that can be copied, even one that the drop holds already.
     bool namesSongs = false;
-    // How many entries are no song to copy (a missing file, a file that is no MP3 file or cannot
-    // be read, a stream), and the first of them, as many as a message names, each as the path of
+    // How many entries are no song to copy (a missing file, a file that is no song or cannot be
+    // read, a stream), and the first of them, as many as a message names, each as the path of
     // its file where it names a local one, else as written.
     std::size_t unusableCount = 0;
     std::vector<std::string> unusable;
@@ -39,7 +39,8 @@ struct DroppedPlaylist
 // Told a song's status; answers whether the drop takes it, which it does once for each file.
 using FirstSight = std::function<bool(const struct stat &)>;
 
-// Reads the playlist at the path and appends the MP3 songs it names to `songs`, in its order.
+// Reads the playlist at the path and appends the songs it names to `songs`, in its order: MP3
+// songs, and songs of other formats to convert.
 DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat format, const FirstSight &firstSight,
                                   std::vector<SongSource> &songs);
 

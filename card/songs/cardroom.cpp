@@ -1,5 +1,6 @@
 #include "cardroom.h"
 
+#include "card/convert/convertiblesong.h"
 #include "card/fat/foldernames.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
@@ -46,7 +47,7 @@ bool isWritten(int folder, const SongSource &song)
     const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source.isOpen())
         return true;
-    const auto place = placeOnCard(folder, fatSafeName(fileNameOfPath(song.path)), source.get());
+    const auto place = placeOnCard(folder, fatSafeName(nameOnCardOf(song)), sameSongAs(song, source.get()));
     return !place || place->onCard != NameOnCard::SameSong;
 }
 
@@ -93,7 +94,7 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
         if (!isWritten(folder.get(), song))
             continue;
         needed += roundedUp(song.size, cluster);
-        entries += entriesOfName(fileNameOfPath(song.path));
+        entries += entriesOfName(nameOnCardOf(song));
     }
     if (volume.f_type == MSDOS_SUPER_MAGIC)
         needed += roundedUp(folderGrowth(folder.get(), entries), cluster);

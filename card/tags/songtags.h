@@ -21,6 +21,7 @@ struct SongTags
 // from the first of them that has it. Only the tags are read, from where they stand at the file's
 // two ends, never the audio. Tags that make no sense, or break the bounds that keep any file as
 // cheap to read as an ordinary song, count as no tags. Raises a Failure when the file cannot be read.
+// A song of another format (FLAC, Ogg, MP4, ...) gives the tags of its own kind instead.
 SongTags readSongTags(const std::string &path);
 
 // The same from the song's bytes.
