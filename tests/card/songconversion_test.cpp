@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -79,6 +80,37 @@ double durationOf(const fs::path &file)
 std::string text(const QJsonValue &value)
 {
     return value.toString().toStdString();
+}
+
+void writeBytes(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Sets the total of samples that a FLAC file's STREAMINFO claims: the last 36 bits of the eight
+// bytes from the block's tenth on, after "fLaC" and the block's header.
+void claimFlacSamples(const fs::path &path, std::uint64_t samples)
+{
+    std::string bytes = fileContent(path);
+    std::uint64_t field = 0;
+    for (int k = 0; k < 8; ++k)
+        field = field << 8 | static_cast<unsigned char>(bytes[18 + k]);
+    field = (field & ~((std::uint64_t{1} << 36) - 1)) | samples;
+    for (int k = 7; k >= 0; --k, field >>= 8)
+        bytes[18 + k] = static_cast<char>(field & 0xff);
+    writeBytes(path, bytes);
+}
+
+// Sets the 32-bit big-endian number that follows the first atom of that name, past `skip` bytes
+// (an atom's version and flags).
+void setAfterAtom(const fs::path &path, const std::string &atom, std::size_t skip, std::uint32_t value)
+{
+    std::string bytes = fileContent(path);
+    const std::size_t at = bytes.find(atom);
+    ASSERT_NE(at, std::string::npos) << atom;
+    for (int k = 0; k < 4; ++k)
+        bytes[at + 4 + skip + k] = static_cast<char>(value >> (24 - 8 * k));
+    writeBytes(path, bytes);
 }
 
 const std::map<std::string, std::string> albumTags = {
@@ -178,4 +210,80 @@ TEST_F(SongConversion, TheProbedSizeIsTheConvertedSize)
     const auto estimate = static_cast<std::int64_t>(card::convertedSize(song->seconds, song->tags));
     EXPECT_GE(estimate, size);
     EXPECT_LE(estimate - size, 2 * 627 + 200);
+}
+
+// Files cut short, corrupt or made to mislead: each is found out, by the look before the conversion
+// or by the conversion itself, and nothing of it counts as converted.
+TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
+{
+    const fs::path flac = scratch.path() / "gut.flac";
+    writeEncodedSong(flac, {Encoder::Flac, 10, 44100, 2, albumTags});
+    const std::string flacBytes = fileContent(flac);
+    const fs::path m4a = scratch.path() / "gut.m4a";
+    writeEncodedSong(m4a, {Encoder::Aac, 3, 44100, 2, {}});
+
+    enum Found { ByTheLook, ByTheConversion };
+    const struct
+    {
+        const char *name;
+        std::function<void(const fs::path &)> make;
+        Found found;
+    } cases[] = {
+        {"Nullen.flac", [](const fs::path &path) { writeBytes(path, std::string(10000, '\0')); }, ByTheLook},
+        {"Text.m4a", [](const fs::path &path) { writeBytes(path, "Das ist kein Lied.\n"); }, ByTheLook},
+        {"halb.flac", [&](const fs::path &path) { writeBytes(path, flacBytes.substr(0, flacBytes.size() / 2)); },
+         ByTheConversion},
+        // STREAMINFO says a hundred times as long as the song is.
+        {"lang.flac",
+         [&](const fs::path &path) {
+             fs::copy_file(flac, path);
+             claimFlacSamples(path, std::uint64_t{441000} * 100);
+         },
+         ByTheConversion},
+        // ... or days, more than a FAT card holds as MP3.
+        {"Tage.flac",
+         [&](const fs::path &path) {
+             fs::copy_file(flac, path);
+             claimFlacSamples(path, (std::uint64_t{1} << 36) - 1);
+         },
+         ByTheLook},
+        // Frames of noise after the first: the decoder fails at each, as long as the file lasts.
+        {"Rauschen.flac",
+         [&](const fs::path &path) {
+             std::string bytes = flacBytes;
+             std::uint32_t noise = 12345;
+             for (std::size_t k = 8192; k < bytes.size(); ++k, noise = noise * 1103515245 + 12345)
+                 bytes[k] = static_cast<char>(noise >> 16);
+             writeBytes(path, bytes);
+         },
+         ByTheConversion},
+        // A WAV header that claims 4 GiB of samples in a file of 10 kB.
+        {"riesig.wav",
+         [](const fs::path &path) {
+             std::string bytes =
+                 "RIFF\xf0\xff\xff\xffWAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0"
+                 "data\xf0\xff\xff\xff";
+             bytes.resize(10000, '\x11');
+             writeBytes(path, bytes);
+         },
+         ByTheLook},
+        // An MP4 whose table of sample sizes claims a billion entries, gigabytes to hold.
+        {"Tabelle.m4a",
+         [&](const fs::path &path) {
+             fs::copy_file(m4a, path);
+             setAfterAtom(path, "stsz", 8, 0x3fffffff);
+         },
+         ByTheLook},
+    };
+    for (const auto &c : cases) {
+        const fs::path source = scratch.path() / c.name;
+        c.make(source);
+        const bool looksLikeASong = card::probeSong(source.string()).has_value();
+        EXPECT_EQ(looksLikeASong, c.found == ByTheConversion) << c.name;
+        if (looksLikeASong) {
+            EXPECT_EQ(convertInto(source, scratch.path() / "aus.mp3"), card::ConversionOutcome::Unreadable) << c.name;
+        }
+    }
+    // The good songs themselves convert.
+    EXPECT_EQ(convertInto(flac, scratch.path() / "gut.mp3"), card::ConversionOutcome::Converted);
 }

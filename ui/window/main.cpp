@@ -12,10 +12,10 @@
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/volumes/cardejector.h"
 #include "ui/volumes/driveselector.h"
-#include "ui/work/slowcardwork.h"
 #include "ui/work/workprogress.h"
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/cardscan.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
@@ -25,6 +25,7 @@
 #include "core/trackmoves.h"
 #include "core/trackorder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <exception>
@@ -66,6 +66,7 @@ TMainForm::TMainForm(QWidget *parent)
     , Bevel1(named(new QFrame(this), u"Bevel1"_s))
     , m_rows(CheckListBox)
     , m_lastPlaylist(u"PLAYLIST.DAT"_s)
+    , m_cardWork(this, [this](const std::function<void()> &then) { showingFailures(then); })
 {
     // Before a screen reader first asks for the list.
     TrackListAccessible::install();
@@ -132,18 +133,21 @@ void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)()
 
 void TMainForm::runHandler(const std::function<void()> &handler)
 {
-    // While a handler waits for the card, the window goes on answering; whatever still reaches a
-    // handler then, such as a screen reader pressing a button, is dropped: one action at a time.
-    if (m_handlerRunning)
+    // One action at a time. While card work runs, input to the window is held, and so it is while
+    // a dialog of an action is up; a screen reader's press of a button reaches its handler all the
+    // same, and is dropped here.
+    if (m_cardWork.isRunning() || QApplication::activeModalWidget())
         return;
+    showingFailures(handler);
+}
+
+void TMainForm::showingFailures(const std::function<void()> &handler)
+{
     std::exception_ptr failure;
-    {
-        const QScopedValueRollback running(m_handlerRunning, true);
-        try {
-            handler();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    try {
+        handler();
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (failure)
         showErrorBox(this, failureText(failure));
@@ -204,22 +208,36 @@ void TMainForm::BtnExitClick()
 void TMainForm::BtnReadClick()
 {
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
-    m_cardVolume = card::volumeOf(CardPath);
+    // Known again once the scan has found the card.
+    m_cardVolume.reset();
     // Read off the window's thread, since a card with many files is slow to list; the rows go
     // only once it has been read, so a card that fails leaves them as they were.
     const WorkLook look{.objectName = u"CardScanProgress"_s,
                         .title = u"CF-Card durchsuchen"_s,
                         .firstText = u"Die Karte wird durchsucht …"_s,
                         .barName = u"Fortschritt der Suche"_s};
-    std::vector<card::FolderEntry> tracks;
-    card::CodePage codePage;
-    runSlowCardWork(this, look, [&](WorkProgress &) {
-        const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
-        codePage = folder->codePage();
-        tracks = card::cardTracks(*folder);
-    });
-    m_rows.setCodePage(codePage);
-    card::listTracks(tracks, m_rows);
+    struct Scanned
+    {
+        std::optional<card::VolumeId> volume;
+        card::CodePage codePage;
+        std::vector<card::FolderEntry> tracks;
+    };
+    m_cardWork.run(
+        look,
+        [root = CardPath](WorkProgress &) {
+            Scanned scanned;
+            const card::CardRoot cardRoot(root);
+            scanned.volume = cardRoot.volume();
+            const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(cardRoot);
+            scanned.codePage = folder->codePage();
+            scanned.tracks = card::cardTracks(*folder);
+            return scanned;
+        },
+        [this](const Scanned &scanned, bool) {
+            m_cardVolume = scanned.volume;
+            m_rows.setCodePage(scanned.codePage);
+            card::listTracks(scanned.tracks, m_rows);
+        });
 }
 
 void TMainForm::BtnUpClick()
@@ -256,8 +274,9 @@ void TMainForm::BtnWriteClick()
                         .title = u"Playliste auf Karte schreiben"_s,
                         .firstText = u"Die Playliste wird auf die Karte geschrieben …"_s,
                         .barName = u"Fortschritt des Schreibens"_s};
-    runSlowCardWork(this, look,
-                    [&](WorkProgress &) { card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume); });
+    m_cardWork.run(look, [path, content, folderVolume](WorkProgress &) {
+        card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume);
+    });
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
@@ -280,12 +299,18 @@ void TMainForm::MenuSortByNameClick()
 
 void TMainForm::MenuSortByAlbumClick()
 {
-    sortRowsByAlbum(m_rows, CardPath, this);
+    sortRowsByAlbum(m_rows, CardPath, m_cardWork);
 }
 
 void TMainForm::MenuTakePlaylistOrderClick()
 {
-    core::takePlaylistOrder(m_rows, card::readPlaylist(CardPath + "PLAYLIST.DAT"));
+    // The playlist of the card the list shows, not of another mounted in its place since.
+    const card::CardRoot root(CardPath);
+    if (root.placeFor(m_cardVolume) == card::CardPlace::CardGone)
+        throw core::Failure("Unter " + CardPath
+                            + " ist die durchsuchte Karte nicht mehr eingehängt: Die Reihenfolge der Playliste kann "
+                              "nicht übernommen werden");
+    core::takePlaylistOrder(m_rows, card::readPlaylist(root, "PLAYLIST.DAT"));
 }
 
 void TMainForm::MenuCheckAllClick()
@@ -305,15 +330,14 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
         const QString shown = DriveComboBox->cardRoot();
         if (shown.isEmpty())
             throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
-        const std::string root = QFile::encodeName(shown).toStdString();
-        const std::optional<card::VolumeId> volume = card::volumeOf(root);
+        const card::CardRoot root(QFile::encodeName(shown).toStdString());
         // A volume that is no card does not become the list's.
-        checkSongsMayGoOnto(root, volume);
-        CardPath = root;
-        m_cardVolume = volume;
-        m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
+        checkSongsMayGoOnto(root, root.volume());
+        CardPath = root.path();
+        m_cardVolume = root.volume();
+        m_rows.setCodePage(card::openCardFolder(root)->codePage());
     }
-    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
+    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
 }
 
 void TMainForm::MenuEjectCardClick()
@@ -325,14 +349,20 @@ void TMainForm::MenuEjectCardClick()
                         .firstText = u"Die Karte wird ausgeworfen …"_s,
                         .barName = u"Fortschritt des Auswerfens"_s,
                         .stoppingText = u"Das Warten auf das Auswerfen wird abgebrochen …"_s};
-    bool ejected = false;
-    runSlowCardWork(this, look, [&](WorkProgress &progress) { ejected = ejectCard(cardRoot, progress); });
-    if (!ejected)
-        return;
-    // Said, as file managers say it: otherwise the card just vanishes from the selector, and the
-    // list still shows its tracks.
-    QMessageBox box(QMessageBox::Information, applicationTitle(),
-                    u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
-    box.setObjectName(u"CardEjected"_s);
-    box.exec();
+    m_cardWork.start(look, [this, cardRoot](WorkProgress &progress, const SlowCardWork::Ending &ending) {
+        ejectCard(cardRoot, progress, [this, ending](const std::optional<core::Failure> &failure) {
+            ending([this, failure](bool stopped) {
+                if (failure)
+                    throw core::Failure(*failure);
+                if (stopped)
+                    return;
+                // Said, as file managers say it: otherwise the card just vanishes from the
+                // selector, and the list still shows its tracks.
+                QMessageBox box(QMessageBox::Information, applicationTitle(),
+                                u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
+                box.setObjectName(u"CardEjected"_s);
+                box.exec();
+            });
+        });
+    });
 }
