@@ -12,6 +12,8 @@
 # Linux, which has one, runs on one core. SONG_SECONDS sets the songs' length (60 unless given).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+source "$top/scripts/setup.sh"
+install_missing valgrind ffmpeg flac sox
 bench=$top/build/bench/conversion_bench
 copy_bench=$top/build/bench/songcopy_bench
 runs=${RUNS:-3}
