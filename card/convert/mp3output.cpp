@@ -1,6 +1,7 @@
 #include "mp3output.h"
 
 #include "convertedsong.h"
+#include "seektarget.h"
 
 #include <algorithm>
 #include <span>
@@ -70,24 +71,10 @@ int Mp3Output::write(void *opaque, std::uint8_t *bytes, int size)
 std::int64_t Mp3Output::seek(void *opaque, std::int64_t offset, int whence)
 {
     auto &output = *static_cast<Mp3Output *>(opaque);
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return output.m_end;
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        offset += output.m_position;
-        break;
-    case SEEK_END:
-        offset += output.m_end;
-        break;
-    default:
-        return AVERROR(EINVAL);
-    }
-    if (offset < 0 || offset > output.m_end)
-        return AVERROR(EINVAL);
-    output.m_position = offset;
-    return offset;
+    const std::int64_t target = seekTarget(offset, whence, output.m_position, output.m_end, output.m_end);
+    if (target >= 0 && !asksForLength(whence))
+        output.m_position = target;
+    return target;
 }
 
 } // namespace card

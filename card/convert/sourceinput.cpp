@@ -1,6 +1,7 @@
 #include "sourceinput.h"
 
 #include "card/files/filereading.h"
+#include "seektarget.h"
 
 extern "C" {
 #include <libavutil/mem.h>
@@ -45,24 +46,11 @@ int readPacket(void *opaque, std::uint8_t *buffer, int size)
 std::int64_t seekTo(void *opaque, std::int64_t offset, int whence)
 {
     auto &source = *static_cast<SourceInput *>(opaque);
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return source.length;
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        offset += source.position;
-        break;
-    case SEEK_END:
-        offset += source.length;
-        break;
-    default:
-        return AVERROR(EINVAL);
-    }
-    if (offset < 0)
-        return AVERROR(EINVAL);
-    source.position = offset;
-    return offset;
+    // A reader may look beyond the end: it finds nothing there.
+    const std::int64_t target = seekTarget(offset, whence, source.position, source.length, INT64_MAX);
+    if (target >= 0 && !asksForLength(whence))
+        source.position = target;
+    return target;
 }
 
 // The demuxer asks to open another file or address: a reference in an MP4, a playlist's entry.

@@ -16,6 +16,7 @@
 #include "songplace.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -358,8 +359,8 @@ private:
             return;
         }
         const double seconds = std::chrono::duration<double>(taken).count();
-        m_progress.secondsLeft =
-            static_cast<std::uint64_t>(seconds * static_cast<double>(total - done) / static_cast<double>(done) + 0.5);
+        m_progress.secondsLeft = static_cast<std::uint64_t>(
+            std::llround(seconds * static_cast<double>(total - done) / static_cast<double>(done)));
     }
 
     // A card unmounted meanwhile explains any failure: the songs so far are on it, and the rest

@@ -6,6 +6,7 @@
 #include "command.h"
 #include "encodedsongs.h"
 #include "fatimage.h"
+#include "fsckfindings.h"
 #include "guestprograms.h"
 #include "hex.h"
 #include "kerneltest.h"
@@ -80,4 +81,41 @@ TEST_F(ConversionOnCard, AnAlbumOfFourFormatsLandsConvertedInItsOrder)
     card.clearDirtyBit();
     const CommandResult fsck = card.check();
     EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+// One machine: a card pulled (swapped for the device mapper's error target) while the second of
+// two songs is converted onto it. The first stays whole under its name; the second has none.
+TEST_F(ConversionOnCard, ACardPulledDuringAConversionLeavesNoSongUnderItsNameThatIsNotWhole)
+{
+    // The script's other cards, which get folders without songs.
+    makeCard(32);
+    FatImage pulled(scratchFile("pulled.img"), 32);
+    FatImage detached(scratchFile("detached.img"), 32);
+    const fs::path library = scratchFile("library");
+    for (const char *folder : {"voll", "pull", "detach"})
+        fs::create_directories(library / folder);
+    writeEncodedSong(library / "pull/eins.flac", {Encoder::Flac, 1, 44100, 2, albumSong("Eins", "1")});
+    writeEncodedSong(library / "pull/zwei.flac", {Encoder::Flac, 60, 44100, 2, albumSong("Zwei", "2")});
+
+    // A count of writes that the copy reaches in the second song.
+    const CommandResult machine =
+        runOnDisks({pulled.path(), detached.path()},
+                   {cardCopyFaults(), cardProbe(), pullCard(), "30", "1000000000", library.string()});
+    ASSERT_EQ(machine.status, 0) << machine.output;
+    const std::string answer = leftByMachine("pulled.answer");
+    ASSERT_NE(leftByMachine("pulled.at"), "not pulled\n");
+    EXPECT_NE(answer.find(" eins.mp3\n"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("Datei zwei.mp3 kann nicht auf die Karte kopiert werden"), std::string::npos) << answer;
+
+    const std::optional<std::string> first = pulled.readIfReadable("eins.mp3");
+    ASSERT_TRUE(first);
+    const fs::path copy = scratchFile("eins.mp3");
+    std::ofstream(copy, std::ios::binary) << *first;
+    const std::string facts = commandOutput({"/usr/bin/python3", MP3FACTS_SCRIPT, copy.string()});
+    for (const char *fact : {R"("trailing": 0)", R"("tag": "Info")", R"("TIT2": "Eins")", R"("album": "Abend")"})
+        EXPECT_NE(facts.find(fact), std::string::npos) << fact << " in " << facts;
+    EXPECT_EQ(pulled.readIfReadable("zwei.mp3"), std::nullopt);
+    pulled.clearDirtyBit();
+    const FsckFindings findings = classifyFsck(pulled.check());
+    EXPECT_TRUE(findings.sound()) << findings.faults;
 }
