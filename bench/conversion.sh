@@ -75,8 +75,9 @@ for cores in 1 2 4; do
         "drop / ffmpeg: $(ratio "$ffmpeg_ms" "${drop_ms[$cores]}") of its throughput (goal: at least 1)"
 done
 for cores in 2 4; do
-    echo "  growth from 1 to $cores cores: $(awk -v one="${drop_ms[1]}" -v n="${drop_ms[$cores]}" -v c=$cores \
-        'BEGIN { printf "%.2f", one / n / c }') of linear (goal: at least 0.9)"
+    growth=$(awk -v one="${drop_ms[1]}" -v many="${drop_ms[$cores]}" -v cores="$cores" \
+        'BEGIN { printf "%.2f", one / many / cores }')
+    echo "  growth from 1 to $cores cores: $growth of linear (goal: at least 0.9)"
 done
 
 echo
