@@ -53,7 +53,8 @@ packages_of_labels() {
 
 if [ $# -eq 0 ]; then
     # Everything, the static analysis (clang-tidy and clazy) and the benchmarks' strace included.
-    install_missing "${build_packages[@]}" clang-format clang-tidy clazy strace $(packages_of_labels "${!test_packages[@]}")
+    install_missing "${build_packages[@]}" clang-format clang-tidy clazy strace \
+        $(packages_of_labels "${!test_packages[@]}")
 else
     install_missing "${build_packages[@]}" clang-format
 fi
@@ -70,7 +71,8 @@ if [ $# -gt 0 ]; then
         case $argument in --preset | --preset=*) ctest_args=("$@") ;; esac
     done
     ctest "${ctest_args[@]}" --show-only=json-v1 >build/chosen-tests.json
-    install_missing $(packages_of_labels $(cmake -DLISTING=build/chosen-tests.json -P scripts/testlabels.cmake))
+    labels=$(cmake -DLISTING=build/chosen-tests.json -P scripts/testlabels.cmake)
+    install_missing $(packages_of_labels $labels)
     ctest "${ctest_args[@]}"
     exit
 fi

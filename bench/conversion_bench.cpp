@@ -30,6 +30,7 @@ long peakKib()
 int intoMemory(const std::vector<card::SongSource> &songs)
 {
     std::vector<card::ConversionJob> jobs;
+    jobs.reserve(songs.size());
     for (const card::SongSource &song : songs)
         jobs.push_back({song.path, std::string(40, '0')});
     card::ConversionPool pool(std::move(jobs));

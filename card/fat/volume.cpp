@@ -46,7 +46,8 @@ bool isComputersOwnDevice(dev_t device)
     return device == deviceOf("/") || device == deviceOf(homeFolder());
 }
 
-// Many file systems give the device's number as their id (FAT, exFAT, XFS): no mark of the volume.
+// Many file systems give the device's number as their id (FAT, exFAT, XFS), encoded as the kernel
+// encodes a device number for user space: no mark of the volume itself.
 bool isDevicesNumber(const fsid_t &id, dev_t device)
 {
     const auto encoded =

@@ -1,5 +1,7 @@
 #include "droppedplaylist.h"
 
+#include "mpdmusicfolder.h"
+
 #include "card/convert/convertiblenames.h"
 #include "card/convert/convertiblesong.h"
 #include "card/files/filedescriptor.h"
@@ -7,10 +9,45 @@
 #include "card/files/pathparts.h"
 #include "card/files/smallfile.h"
 #include "card/songs/songsource.h"
+#include "card/text/namedatmost.h"
 
 #include "core/asciicase.h"
 
+#include <cerrno>
+
 namespace card {
+
+namespace {
+
+// The song at the path, opened without waiting on a pipe to know that it can be read when it is
+// copied, with its status; or why it gives none.
+struct OpenedSong
+{
+    std::string path;
+    FileDescriptor file;
+    struct stat status = {};
+    std::optional<UnusableEntry> unusable;
+};
+
+OpenedSong openSong(const std::string &path)
+{
+    OpenedSong song;
+    song.path = path;
+    const bool isSong = core::endsWithIgnoringCase(path, ".mp3") || isConvertibleName(path);
+    song.file = isSong ? openForReading(path) : FileDescriptor();
+    if (!song.file.isOpen()) {
+        // What is not a song by its name is opened no more than to know that it is there.
+        const bool missing = isSong ? errno == ENOENT || errno == ENOTDIR : ::stat(path.c_str(), &song.status) != 0;
+        song.unusable = missing ? UnusableEntry::Missing : isSong ? UnusableEntry::Unreadable : UnusableEntry::NotASong;
+    } else if (::fstat(song.file.get(), &song.status) != 0) {
+        song.unusable = UnusableEntry::Unreadable;
+    } else if (!S_ISREG(song.status.st_mode)) {
+        song.unusable = UnusableEntry::NotASong;
+    }
+    return song;
+}
+
+} // namespace
 
 DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat format, const FirstSight &firstSight,
                                   std::vector<SongSource> &songs)
@@ -24,37 +61,44 @@ DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat f
             file.reading == FileReading::TooLarge ? PlaylistReading::NotAPlaylist : PlaylistReading::Unreadable;
         return playlist;
     }
-    const auto passOver = [&playlist](const std::string &name) {
-        if (++playlist.unusableCount <= unusableNamedAtMost)
-            playlist.unusable.push_back(name);
+    const auto passOver = [&playlist](const std::string &name, UnusableEntry reason) {
+        if (++playlist.unusableCount <= namedAtMost)
+            playlist.unusable.push_back({name, reason});
     };
+    // Read once a playlist, and only for the first song that is not beside it.
+    std::optional<std::optional<std::string>> musicFolder;
     const auto take = [&](const PlaylistEntry &entry) {
         if (!entry.path) {
-            passOver(entry.written);
+            passOver(entry.written, UnusableEntry::Stream);
             return;
         }
-        // Opened, without waiting on a pipe, to know it can be read when it is copied.
-        const bool converted = isConvertibleName(*entry.path);
-        const FileDescriptor song = core::endsWithIgnoringCase(*entry.path, ".mp3") || converted
-            ? openForReading(*entry.path)
-            : FileDescriptor();
-        struct stat status = {};
-        if (!song.isOpen() || ::fstat(song.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-            passOver(*entry.path);
+        OpenedSong song = openSong(*entry.path);
+        if (song.unusable == UnusableEntry::Missing && entry.relativePath) {
+            if (!musicFolder)
+                musicFolder = mpdMusicFolder();
+            if (*musicFolder) {
+                OpenedSong inMusicFolder = openSong(**musicFolder + *entry.relativePath);
+                if (inMusicFolder.unusable != UnusableEntry::Missing)
+                    song = std::move(inMusicFolder);
+            }
+        }
+        if (song.unusable) {
+            passOver(song.path, *song.unusable);
             return;
         }
-        std::optional<SongSource> source = converted
-            ? convertibleSong(*entry.path)
-            : std::optional<SongSource>({*entry.path, static_cast<std::uint64_t>(status.st_size)});
+        // A song of another format, to be converted, only by its content.
+        std::optional<SongSource> source = isConvertibleName(song.path)
+            ? convertibleSong(song.path)
+            : std::optional<SongSource>({song.path, static_cast<std::uint64_t>(song.status.st_size)});
         if (!source) {
-            passOver(*entry.path);
+            passOver(song.path, UnusableEntry::Unreadable);
             return;
         }
         playlist.namesSongs = true;
-        if (firstSight(status))
+        if (firstSight(song.status))
             songs.push_back(std::move(*source));
     };
-    if (!readMusicPlaylist(file.bytes, format, path.substr(0, path.rfind('/') + 1), take))
+    if (!readMusicPlaylist(file.bytes, format, splitPath(path).folder, take))
         playlist.reading = PlaylistReading::NotAPlaylist;
     return playlist;
 }

@@ -13,7 +13,6 @@
 #include "core/amounttext.h"
 #include "core/failure.h"
 
-#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -45,7 +44,7 @@ std::uint64_t entriesOfName(const std::string &name)
 // under the name the copy would give it.
 bool isWritten(int folder, const SongSource &song)
 {
-    const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor source = openForReading(song.path);
     if (!source.isOpen())
         return true;
     const auto place = placeOnCard(folder, fatSafeName(nameOnCardOf(song)), sameSongAs(song, source.get()));

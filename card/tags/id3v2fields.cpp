@@ -3,8 +3,6 @@
 #include "id3v2text.h"
 #include "tagwindow.h"
 
-#include <taglib/id3v2synchdata.h>
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -246,10 +244,20 @@ bool inflateWithinBound(std::string_view content, std::string &inflated)
     return true;
 }
 
-// The bytes with unsynchronisation undone, by TagLib's own rule.
-TagLib::ByteVector synchronised(std::string_view bytes)
+// The bytes with unsynchronisation undone: the zero that a writer put after every 0xFF is
+// dropped, by TagLib's own rule.
+std::string synchronised(std::string_view bytes)
 {
-    return TagLib::ID3v2::SynchData::decode(TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size())));
+    std::string decoded;
+    decoded.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t mark = std::min(bytes.find('\xFF', at), bytes.size() - 1);
+        decoded.append(bytes.substr(at, mark + 1 - at));
+        at = mark + 1;
+        if (at < bytes.size() && bytes[at] == '\0')
+            ++at;
+    }
+    return decoded;
 }
 
 // Where the tag starts in the file: at its start, or after bytes that a writer left before it.
@@ -293,11 +301,11 @@ AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
 
     // Version 2.3 unsynchronises the tag as a whole, so that no frame can be found without
     // undoing it on all that comes before.
-    std::optional<TagLib::ByteVector> decoded;
+    std::string decoded;
     std::optional<TagWindow> decodedTag;
     if (header->unsynchronised && version <= 3) {
         decoded = synchronised(tag.at(0, std::min(header->size, largestWholeTag)));
-        decodedTag.emplace(song, 0, decoded->size(), std::string_view(decoded->data(), decoded->size()), 0);
+        decodedTag.emplace(song, 0, decoded.size(), decoded, 0);
     }
     TagWindow &frames = decodedTag ? *decodedTag : tag;
 
@@ -340,10 +348,10 @@ AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
             // The file ends within the frame.
             if (body.size() < frame.size)
                 break;
-            std::optional<TagLib::ByteVector> decodedBody;
+            std::string decodedBody;
             if (version == 4 && (header->unsynchronised || frame.unsynchronised())) {
                 decodedBody = synchronised(body);
-                body = std::string_view(decodedBody->data(), decodedBody->size());
+                body = decodedBody;
             }
             const std::optional<FrameContent> framed = frameContent(frame, body);
             if (framed && frame.compressed()) {

@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // Converts as the card's writer takes the bytes: appended as they come, the head put in place of
 // the first bytes at the end.
@@ -262,7 +263,7 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
          [](const fs::path &path) {
              std::string bytes =
                  "RIFF\xf0\xff\xff\xffWAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0"
-                 "data\xf0\xff\xff\xff";
+                 "data\xf0\xff\xff\xff"s;
              bytes.resize(10000, '\x11');
              writeBytes(path, bytes);
          },

@@ -4,6 +4,7 @@
 #include "cardfiles.h"
 #include "menukeys.h"
 #include "modaldialogs.h"
+#include "mountinplace.h"
 #include "taggedsongs.h"
 #include "tmpfsmount.h"
 #include "windowundertest.h"
@@ -63,6 +64,7 @@ private slots:
     void aPlaylistThatNamesFilesNoLongerThere();
     void playlistsThatGiveNoOrder_data();
     void playlistsThatGiveNoOrder();
+    void theOrderOfAnotherCardInTheSearchedOnesPlaceIsNotTaken();
 
 private:
     TrackListWidget *list() const { return m_window->list(); }
@@ -359,16 +361,24 @@ void CheckListMenuTest::playlistsThatGiveNoOrder_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("special");
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("icon");
 
     const QByteArray good = playlistOf({u"C.MP3"_s, u"A.MP3"_s});
-    QTest::newRow("missing") << QByteArray() << QString() << u"Datei %1 nicht gefunden."_s;
-    QTest::newRow("empty") << QByteArray("") << QString() << u"Datei %1 ist keine Playliste."_s;
-    QTest::newRow("truncated") << good.left(good.size() - 3) << QString() << u"Datei %1 ist keine Playliste."_s;
-    QTest::newRow("no playlist") << QByteArray("#EXTM3U\nA.MP3\n") << QString() << u"Datei %1 ist keine Playliste."_s;
+    const int stop = QMessageBox::Critical;
+    // A card without a playlist yet is no failure.
+    QTest::newRow("missing") << QByteArray() << QString()
+                             << u"Auf der Karte ist noch keine Playliste: Datei %1 gibt es nicht. Die Reihenfolge "
+                                u"bleibt, wie sie ist."_s
+                             << int(QMessageBox::Information);
+    QTest::newRow("empty") << QByteArray("") << QString() << u"Datei %1 ist keine Playliste."_s << stop;
+    QTest::newRow("truncated") << good.left(good.size() - 3) << QString() << u"Datei %1 ist keine Playliste."_s << stop;
+    QTest::newRow("no playlist") << QByteArray("#EXTM3U\nA.MP3\n") << QString() << u"Datei %1 ist keine Playliste."_s
+                                 << stop;
     // None of these may keep the window waiting or fill the memory.
-    QTest::newRow("a gigabyte") << QByteArray() << u"huge"_s << u"Datei %1 ist keine Playliste."_s;
-    QTest::newRow("a pipe") << QByteArray() << u"pipe"_s << u"Datei %1 kann nicht gelesen werden."_s;
-    QTest::newRow("an endless device") << QByteArray() << u"device"_s << u"Datei %1 kann nicht gelesen werden."_s;
+    QTest::newRow("a gigabyte") << QByteArray() << u"huge"_s << u"Datei %1 ist keine Playliste."_s << stop;
+    QTest::newRow("a pipe") << QByteArray() << u"pipe"_s << u"Datei %1 kann nicht gelesen werden."_s << stop;
+    QTest::newRow("an endless device") << QByteArray() << u"device"_s << u"Datei %1 kann nicht gelesen werden."_s
+                                       << stop;
 }
 
 void CheckListMenuTest::playlistsThatGiveNoOrder()
@@ -376,6 +386,7 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     QFETCH(QByteArray, content);
     QFETCH(QString, special);
     QFETCH(QString, failure);
+    QFETCH(int, icon);
 
     scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
     list()->item(0)->setCheckState(Qt::Unchecked);
@@ -394,12 +405,43 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     }
 
     QString shown;
-    m_answers.whenModalDialogOpens(recordText(shown));
+    int shownIcon = QMessageBox::NoIcon;
+    m_answers.whenModalDialogOpens([&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box)) {
+            shown = message->text();
+            shownIcon = message->icon();
+        }
+        box->close();
+    });
     choose(takeOrder);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, failure.arg(playlist));
+    QCOMPARE(shownIcon, icon);
     QCOMPARE(rows(), before);
     QCOMPARE(list()->currentRow(), 2);
+}
+
+// Another card mounted where the card searched was holds a playlist of the same names: the rows
+// are the searched card's, and its order is not theirs.
+void CheckListMenuTest::theOrderOfAnotherCardInTheSearchedOnesPlaceIsNotTaken()
+{
+    scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
+    const QStringList before = rows();
+    const QString cardRoot = m_card->rootPath();
+    m_card->unmount();
+    const MountInPlace another("tmpfs", QFile::encodeName(cardRoot).toStdString(), "tmpfs", 0, "size=1m");
+    createFile(cardRoot + u"/PLAYLIST.DAT"_s,
+               playlistOf({list()->item(2)->text(), list()->item(1)->text(), list()->item(0)->text()}));
+
+    QString shown;
+    m_answers.whenModalDialogOpens(recordText(shown));
+    choose(takeOrder);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown,
+             u"Unter "_s + cardRoot
+                 + u"/ ist die durchsuchte Karte nicht mehr eingehängt: Die Reihenfolge der Playliste kann "
+                   "nicht übernommen werden."_s);
+    QCOMPARE(rows(), before);
 }
 
 QTEST_MAIN(CheckListMenuTest)

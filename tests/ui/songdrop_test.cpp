@@ -268,9 +268,9 @@ void SongDropTest::aPlaylistsSongsComeInItsOrderAndWhatItCannotGiveIsNamed()
     QCOMPARE(m_message,
              u"Datei kaputt.xspf ist keine Playliste im Format XSPF, aus ihr wurde nichts kopiert.\n\n"
              u"Die Playliste leer.pls nennt keinen MP3-Titel, der kopiert werden kann.\n\n"
-             u"Diese Einträge der Playliste wurden nicht kopiert, weil die Datei fehlt, kein MP3-Titel "
-             u"ist, nicht gelesen werden kann oder aus dem Netz kommt:\n\n"_s
-                 + inLibrary(u"fehlt.mp3"_s) + u"\nhttp://radio.example/live\n"_s + inLibrary(u"cover.flac"_s));
+             u"Diese Einträge der Playliste wurden nicht kopiert:\n\n"_s
+                 + inLibrary(u"fehlt.mp3"_s) + u" (fehlt)\nhttp://radio.example/live (kommt aus dem Netz)\n"_s
+                 + inLibrary(u"cover.flac"_s) + u" (kein MP3-Titel)"_s);
 }
 
 void SongDropTest::whereTheSongsGo_data()

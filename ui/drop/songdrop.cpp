@@ -131,15 +131,14 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<c
                 dropped, [&progress](const card::Collecting &now) { return progress.report(collectingStep(now)); });
             if (!result.files || result.files->songs.empty())
                 return result;
-            // Opened and checked at the last moment, since the songs' tags may take long to read; from
-            // here on the card is reached only through the folder opened now.
+            // Opened and checked at the last moment, since the songs' tags may take long to read;
+            // from here on the card is reached only through the folder opened now.
             const card::CardRoot root(cardRoot);
             checkSongsMayGoOnto(root, cardVolume);
             card::checkRoomFor(root, result.files->songs);
-            result.copy = card::copySongs(root, *card::openCardFolder(root), result.files->songs,
-                                          [&progress](const card::CopyProgress &now) {
-                                              return progress.report(copyStep(now));
-                                          });
+            result.copy =
+                card::copySongs(root, *card::openCardFolder(root), result.files->songs,
+                                [&progress](const card::CopyProgress &now) { return progress.report(copyStep(now)); });
             return result;
         },
         [&rows, gap, window](const Dropped &result, bool stopped) {

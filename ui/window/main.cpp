@@ -5,7 +5,9 @@
 #include "ui/drop/songdrop.h"
 #include "ui/messages/applicationtitle.h"
 #include "ui/messages/errorbox.h"
+#include "ui/messages/informationbox.h"
 #include "ui/savedialog/germanfilecolumns.h"
+#include "ui/savedialog/quietfilemodel.h"
 #include "ui/tracklist/albumsort.h"
 #include "ui/tracklist/namesort.h"
 #include "ui/tracklist/tracklistaccessible.h"
@@ -171,6 +173,7 @@ QFileDialog *TMainForm::saveDialog()
     // the same on every desktop; Qt's translations make it speak the desktop's language.
     SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
     showColumnsInGerman(*SaveCardDialog);
+    keepFileModelQuiet(*SaveCardDialog);
     SaveCardDialog->setSizeGripEnabled(true);
     connect(SaveCardDialog, &QFileDialog::directoryEntered, this,
             [this](const QString &folder) { m_dialogFolders.shown(folder); });
@@ -208,8 +211,6 @@ void TMainForm::BtnExitClick()
 void TMainForm::BtnReadClick()
 {
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
-    // Known again once the scan has found the card.
-    m_cardVolume.reset();
     // Read off the window's thread, since a card with many files is slow to list; the rows go
     // only once it has been read, so a card that fails leaves them as they were.
     const WorkLook look{.objectName = u"CardScanProgress"_s,
@@ -222,13 +223,16 @@ void TMainForm::BtnReadClick()
         card::CodePage codePage;
         std::vector<card::FolderEntry> tracks;
     };
+    // The card the list shows is the volume its rows were read from; until a scan has read one,
+    // songs go onto none.
+    m_cardVolume.reset();
     m_cardWork.run(
         look,
-        [root = CardPath](WorkProgress &) {
+        [path = CardPath](WorkProgress &) {
+            const card::CardRoot root(path);
             Scanned scanned;
-            const card::CardRoot cardRoot(root);
-            scanned.volume = cardRoot.volume();
-            const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(cardRoot);
+            scanned.volume = root.volume();
+            const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
             scanned.codePage = folder->codePage();
             scanned.tracks = card::cardTracks(*folder);
             return scanned;
@@ -255,28 +259,54 @@ void TMainForm::BtnDownClick()
 void TMainForm::BtnWriteClick()
 {
     // The volume shown now, not the one last scanned: the user may have picked another card since.
-    QFileDialog *dialog = saveDialog();
-    dialog->setDirectory(m_lastPlaylist.folderFor(DriveComboBox->cardRoot()));
-    dialog->selectFile(m_lastPlaylist.fileName());
-    m_dialogFolders.clear();
-    m_dialogFolders.shown(dialog->directory().absolutePath());
-    if (dialog->exec() != QDialog::Accepted)
-        return;
+    // Where the dialog opens, and the volume that folder is on, are looked up as card work: the
+    // card may be slow to answer.
+    const WorkLook look{.objectName = u"PlaylistFolderProgress"_s,
+                        .title = u"Playliste auf Karte schreiben"_s,
+                        .firstText = u"Der Ordner für die Playliste wird gesucht …"_s,
+                        .barName = u"Fortschritt der Suche"_s};
+    m_cardWork.run(
+        look,
+        [location = m_lastPlaylist, root = DriveComboBox->cardRoot()](WorkProgress &) {
+            const QString folder = location.folderFor(root);
+            return std::pair(folder, card::volumeOf(QFile::encodeName(folder).toStdString()));
+        },
+        [this](const std::pair<QString, std::optional<card::VolumeId>> &opening, bool) {
+            QFileDialog *dialog = saveDialog();
+            dialog->setDirectory(opening.first);
+            dialog->selectFile(m_lastPlaylist.fileName());
+            m_dialogFolders.clear();
+            m_dialogFolders.shown(opening.first, opening.second);
+            if (dialog->exec() == QDialog::Accepted)
+                savePlaylist(dialog->selectedFiles().value(0));
+        });
+}
 
-    const QString fileName = dialog->selectedFiles().value(0);
-    m_lastPlaylist.remember(fileName);
-    const std::string path = QFile::encodeName(fileName).toStdString();
+void TMainForm::savePlaylist(const QString &fileName)
+{
     const std::string content = core::playlistFile(m_rows);
-    const std::optional<card::VolumeId> folderVolume =
-        m_dialogFolders.volumeWhenShown(QFileInfo(fileName).absolutePath());
-    // A playlist is never left half written: the save runs to its end.
+    // The file chosen is remembered before the save, whether it succeeds or not; the volume its
+    // folder is on is looked up as card work, as is the save.
     const WorkLook look{.objectName = u"PlaylistSaveProgress"_s,
                         .title = u"Playliste auf Karte schreiben"_s,
                         .firstText = u"Die Playliste wird auf die Karte geschrieben …"_s,
                         .barName = u"Fortschritt des Schreibens"_s};
-    m_cardWork.run(look, [path, content, folderVolume](WorkProgress &) {
-        card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume);
-    });
+    m_cardWork.run(
+        look,
+        [location = m_lastPlaylist, folders = m_dialogFolders, fileName](WorkProgress &) mutable {
+            location.remember(fileName);
+            return std::pair(location, folders.volumeWhenShown(QFileInfo(fileName).absolutePath()));
+        },
+        [this, look, fileName, content](const std::pair<PlaylistLocation, std::optional<card::VolumeId>> &chosen,
+                                        bool) {
+            m_lastPlaylist = chosen.first;
+            // A playlist is never left half written: the save runs to its end.
+            m_cardWork.run(look,
+                           [path = QFile::encodeName(fileName).toStdString(), content,
+                            folderVolume = chosen.second](WorkProgress &) {
+                               card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume);
+                           });
+        });
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
@@ -304,13 +334,30 @@ void TMainForm::MenuSortByAlbumClick()
 
 void TMainForm::MenuTakePlaylistOrderClick()
 {
-    // The playlist of the card the list shows, not of another mounted in its place since.
-    const card::CardRoot root(CardPath);
-    if (root.placeFor(m_cardVolume) == card::CardPlace::CardGone)
-        throw core::Failure("Unter " + CardPath
-                            + " ist die durchsuchte Karte nicht mehr eingehängt: Die Reihenfolge der Playliste kann "
-                              "nicht übernommen werden");
-    core::takePlaylistOrder(m_rows, card::readPlaylist(root, "PLAYLIST.DAT"));
+    const WorkLook look{.objectName = u"PlaylistOrderProgress"_s,
+                        .title = u"Reihenfolge der Playliste übernehmen"_s,
+                        .firstText = u"Die Playliste wird von der Karte gelesen …"_s,
+                        .barName = u"Fortschritt des Lesens"_s};
+    m_cardWork.run(
+        look,
+        [path = CardPath, volume = m_cardVolume](WorkProgress &) {
+            // The playlist of the card the list shows, not of another mounted in its place since.
+            const card::CardRoot root(path);
+            if (root.placeFor(volume) == card::CardPlace::CardGone)
+                throw core::Failure("Unter " + path
+                                    + " ist die durchsuchte Karte nicht mehr eingehängt: Die Reihenfolge der "
+                                      "Playliste kann nicht übernommen werden");
+            return card::readPlaylist(root, "PLAYLIST.DAT");
+        },
+        [this, path = CardPath](const std::optional<std::vector<std::string>> &recordNames, bool) {
+            if (recordNames)
+                core::takePlaylistOrder(m_rows, *recordNames);
+            else
+                showInformationBox(this, u"NoPlaylist"_s,
+                                   u"Auf der Karte ist noch keine Playliste: Datei %1 gibt es nicht. Die "
+                                   u"Reihenfolge bleibt, wie sie ist."_s.arg(
+                                       QFile::decodeName(QByteArray::fromStdString(path + "PLAYLIST.DAT"))));
+        });
 }
 
 void TMainForm::MenuCheckAllClick()
@@ -325,19 +372,38 @@ void TMainForm::MenuUncheckAllClick()
 
 void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
 {
-    if (CardPath.empty()) {
-        // Before any scan, the card shown; from then on the list is that card's.
-        const QString shown = DriveComboBox->cardRoot();
-        if (shown.isEmpty())
-            throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
-        const card::CardRoot root(QFile::encodeName(shown).toStdString());
-        // A volume that is no card does not become the list's.
-        checkSongsMayGoOnto(root, root.volume());
-        CardPath = root.path();
-        m_cardVolume = root.volume();
-        m_rows.setCodePage(card::openCardFolder(root)->codePage());
+    if (!CardPath.empty()) {
+        dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
+        return;
     }
-    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
+    // Before any scan, the card shown; from then on the list is that card's.
+    const QString shown = DriveComboBox->cardRoot();
+    if (shown.isEmpty())
+        throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
+    const WorkLook look{.objectName = u"CardCheckProgress"_s,
+                        .title = u"Titel auf die Karte kopieren"_s,
+                        .firstText = u"Die Karte wird geprüft …"_s,
+                        .barName = u"Fortschritt des Kopierens"_s};
+    struct Card
+    {
+        std::string root;
+        std::optional<card::VolumeId> volume;
+        card::CodePage codePage;
+    };
+    m_cardWork.run(
+        look,
+        [path = QFile::encodeName(shown).toStdString()](WorkProgress &) {
+            const card::CardRoot root(path);
+            // A volume that is no card does not become the list's.
+            checkSongsMayGoOnto(root, root.volume());
+            return Card{root.path(), root.volume(), card::openCardFolder(root)->codePage()};
+        },
+        [this, paths, gap](const Card &taken, bool) {
+            CardPath = taken.root;
+            m_cardVolume = taken.volume;
+            m_rows.setCodePage(taken.codePage);
+            dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
+        });
 }
 
 void TMainForm::MenuEjectCardClick()

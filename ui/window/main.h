@@ -45,6 +45,8 @@ private:
     void MenuUncheckAllClick();
     void MenuEjectCardClick();
     void CheckListBoxFilesDropped(const QByteArrayList &paths, int gap);
+    // The rest of BtnWriteClick, once the dialog has given the file's name.
+    void savePlaylist(const QString &fileName);
 
     // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
