@@ -223,7 +223,9 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
     const fs::path m4a = scratch.path() / "gut.m4a";
     writeEncodedSong(m4a, {Encoder::Aac, 3, 44100, 2, {}});
 
-    enum Found { ByTheLook, ByTheConversion };
+    // A file of raw samples whose header claims more than it holds is taken for what it holds:
+    // FFmpeg counts its samples by the file's length.
+    enum Found { ByTheLook, ByTheConversion, NotAtAllButCutToWhatItHolds };
     const struct
     {
         const char *name;
@@ -258,7 +260,7 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
              writeBytes(path, bytes);
          },
          ByTheConversion},
-        // A WAV header that claims 4 GiB of samples in a file of 10 kB.
+        // A WAV header that claims 4 GiB of samples in a file of 10 kB: 57 ms of them.
         {"riesig.wav",
          [](const fs::path &path) {
              std::string bytes =
@@ -267,7 +269,7 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
              bytes.resize(10000, '\x11');
              writeBytes(path, bytes);
          },
-         ByTheLook},
+         NotAtAllButCutToWhatItHolds},
         // An MP4 whose table of sample sizes claims a billion entries, gigabytes to hold.
         {"Tabelle.m4a",
          [&](const fs::path &path) {
@@ -279,10 +281,15 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
     for (const auto &c : cases) {
         const fs::path source = scratch.path() / c.name;
         c.make(source);
-        const bool looksLikeASong = card::probeSong(source.string()).has_value();
-        EXPECT_EQ(looksLikeASong, c.found == ByTheConversion) << c.name;
-        if (looksLikeASong) {
-            EXPECT_EQ(convertInto(source, scratch.path() / "aus.mp3"), card::ConversionOutcome::Unreadable) << c.name;
+        const std::optional<card::ProbedSong> probed = card::probeSong(source.string());
+        EXPECT_EQ(probed.has_value(), c.found != ByTheLook) << c.name;
+        if (!probed)
+            continue;
+        const fs::path mp3 = scratch.path() / "aus.mp3";
+        const bool converted = convertInto(source, mp3) == card::ConversionOutcome::Converted;
+        EXPECT_EQ(converted, c.found == NotAtAllButCutToWhatItHolds) << c.name;
+        if (converted) {
+            EXPECT_LT(probed->seconds, 0.1) << c.name;
         }
     }
     // The good songs themselves convert.

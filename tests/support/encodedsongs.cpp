@@ -89,9 +89,10 @@ void writeEncodedSong(const fs::path &path, const EncodedSong &song)
     fs::remove(tone);
     if ((song.encoder == Encoder::Wav || song.encoder == Encoder::Aiff) && !song.tags.empty()) {
         std::vector<std::string> tagging = {"/usr/bin/python3", TAGCHUNK_SCRIPT, path.string()};
-        for (const auto &[field, text] : song.tags)
+        for (const auto &[field, text] : song.tags) {
             tagging.push_back(field);
-        tagging.back().append("=").append(text);
+            tagging.back().append("=").append(text);
+        }
         commandOutput(tagging);
     }
 }
