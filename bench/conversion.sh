@@ -86,10 +86,18 @@ instructions() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-ours=$(instructions taskset -c 0 "$bench" memory "${songs[0]}")
+ours=$(instructions "$bench" memory "${songs[0]}" || true)
 theirs=$(instructions ffmpeg -v error -y -threads 1 -i "${songs[0]}" -c:a libmp3lame -b:a 192k -id3v2_version 3 \
-    -write_id3v1 1 "$card/one.mp3")
-echo "  conversion: $((ours / song_seconds)), ffmpeg: $((theirs / song_seconds)); conversion / ffmpeg: $(ratio "$ours" "$theirs")"
+    -write_id3v1 1 "$card/one.mp3" || true)
+if [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -gt 1000000000 ]; then
+    echo "  conversion: $((ours / song_seconds)), ffmpeg: $((theirs / song_seconds));" \
+        "conversion / ffmpeg: $(ratio "$ours" "$theirs")"
+else
+    # Valgrind 3.19, Debian 12's, stops at the RDTSCP instruction that the system's clock reads on
+    # some processors, before a song is converted.
+    echo "  callgrind could not run the conversion to its end on this machine (conversion: ${ours:-none}," \
+        "ffmpeg: ${theirs:-none} instructions)"
+fi
 
 echo
 echo "Peak memory of the conversions:"
