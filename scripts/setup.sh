@@ -4,6 +4,7 @@
 # What building the program needs, and its tests' helpers (libfuse3-dev for the slow cards,
 # libtag1-dev for a second reader of the songs' tags).
 build_packages=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libtag1-dev zlib1g-dev
+    libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libfuse3-dev)
 
 # Installs the named packages that are not installed yet; apt-get through sudo where not root.

@@ -2,6 +2,8 @@
 
 #include "mpdmusicfolder.h"
 
+#include "card/convert/convertiblenames.h"
+#include "card/convert/convertiblesong.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
 #include "card/files/pathparts.h"
@@ -31,12 +33,12 @@ OpenedSong openSong(const std::string &path)
 {
     OpenedSong song;
     song.path = path;
-    const bool isMp3 = core::endsWithIgnoringCase(path, ".mp3");
-    song.file = isMp3 ? openForReading(path) : FileDescriptor();
+    const bool isSong = core::endsWithIgnoringCase(path, ".mp3") || isConvertibleName(path);
+    song.file = isSong ? openForReading(path) : FileDescriptor();
     if (!song.file.isOpen()) {
-        // What is not an MP3 file by its name is opened no more than to know that it is there.
-        const bool missing = isMp3 ? errno == ENOENT || errno == ENOTDIR : ::stat(path.c_str(), &song.status) != 0;
-        song.unusable = missing ? UnusableEntry::Missing : isMp3 ? UnusableEntry::Unreadable : UnusableEntry::NotASong;
+        // What is not a song by its name is opened no more than to know that it is there.
+        const bool missing = isSong ? errno == ENOENT || errno == ENOTDIR : ::stat(path.c_str(), &song.status) != 0;
+        song.unusable = missing ? UnusableEntry::Missing : isSong ? UnusableEntry::Unreadable : UnusableEntry::NotASong;
     } else if (::fstat(song.file.get(), &song.status) != 0) {
         song.unusable = UnusableEntry::Unreadable;
     } else if (!S_ISREG(song.status.st_mode)) {
@@ -84,9 +86,17 @@ DroppedPlaylist takePlaylistSongs(const std::string &path, MusicPlaylistFormat f
             passOver(song.path, *song.unusable);
             return;
         }
+        // A song of another format, to be converted, only by its content.
+        std::optional<SongSource> source = isConvertibleName(song.path)
+            ? convertibleSong(song.path)
+            : std::optional<SongSource>({song.path, static_cast<std::uint64_t>(song.status.st_size)});
+        if (!source) {
+            passOver(song.path, UnusableEntry::Unreadable);
+            return;
+        }
         playlist.namesSongs = true;
         if (firstSight(song.status))
-            songs.push_back({song.path, static_cast<std::uint64_t>(song.status.st_size)});
+            songs.push_back(std::move(*source));
     };
     if (!readMusicPlaylist(file.bytes, format, splitPath(path).folder, take))
         playlist.reading = PlaylistReading::NotAPlaylist;

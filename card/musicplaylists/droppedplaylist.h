@@ -21,7 +21,7 @@ enum class PlaylistReading {
 // Why an entry of a playlist gives no song to copy.
 enum class UnusableEntry {
     Missing,
-    NotASong, // a file that is no MP3 file, or a folder
+    NotASong, // a file that is no song (neither MP3 nor another format to convert), or a folder
     Unreadable,
     Stream, // a URL, or a file on another computer
 };

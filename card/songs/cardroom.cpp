@@ -1,5 +1,6 @@
 #include "cardroom.h"
 
+#include "card/convert/convertiblesong.h"
 #include "card/fat/cardroot.h"
 #include "card/fat/folderslots.h"
 #include "card/files/filedescriptor.h"
@@ -31,11 +32,11 @@ std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
 // with the same bytes, under that name, and the copy writes nothing.
 std::optional<std::string> nameToWrite(int folder, const SongSource &song)
 {
-    const std::string ownName = fatSafeName(fileNameOfPath(song.path));
+    const std::string ownName = fatSafeName(nameOnCardOf(song));
     const FileDescriptor source = openForReading(song.path);
     if (!source.isOpen())
         return ownName;
-    const auto place = placeOnCard(folder, ownName, source.get());
+    const auto place = placeOnCard(folder, ownName, sameSongAs(song, source.get()));
     if (!place)
         return ownName;
     if (place->onCard == NameOnCard::SameSong)

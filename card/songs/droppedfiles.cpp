@@ -1,5 +1,8 @@
 #include "droppedfiles.h"
 
+#include "albumcompanions.h"
+#include "card/convert/convertiblenames.h"
+#include "card/convert/convertiblesong.h"
 #include "card/fat/foldernames.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
@@ -28,9 +31,10 @@ public:
     explicit DropWalk(const CollectingProgress &progress) : m_progress(progress) {}
 
     // A walk down the dropped folders: each is entered once, and a path's length bounds the depth.
-    // False once the walk was cancelled.
+    // False once the walk was cancelled. `inFolder` for what a dropped folder holds, rather than
+    // what was dropped itself.
     // NOLINTNEXTLINE(misc-no-recursion)
-    bool take(const std::string &path)
+    bool take(const std::string &path, bool inFolder = false)
     {
         if (!m_progress({++m_found, 0}))
             return false;
@@ -48,7 +52,13 @@ public:
                 m_dropped.songs.push_back({path, static_cast<std::uint64_t>(status.st_size)});
             else
                 m_dropped.unreadable.push_back(path);
-        } else {
+        } else if (S_ISREG(status.st_mode) && isConvertibleName(path)) {
+            // Only its content tells a song: a file that merely bears such a name cannot be read.
+            if (std::optional<SongSource> song = convertibleSong(path))
+                m_dropped.songs.push_back(std::move(*song));
+            else
+                m_dropped.unreadable.push_back(path);
+        } else if (!inFolder || !isAlbumCompanion(path)) {
             m_dropped.others.push_back(fileNameOfPath(path));
         }
         return true;
@@ -84,7 +94,7 @@ private:
             shownNames.append(QFile::decodeName(QByteArray::fromStdString(name)));
         const std::string prefix = path.ends_with('/') ? path : path + '/';
         for (const int index : naturalOrder(shownNames)) {
-            if (!take(prefix + names[static_cast<std::size_t>(index)]))
+            if (!take(prefix + names[static_cast<std::size_t>(index)], true))
                 return false;
         }
         return true;

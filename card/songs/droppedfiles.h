@@ -11,10 +11,12 @@
 
 namespace card {
 
-// What a drop of files and folders brings: the MP3 files among them and inside the folders at any
-// depth, and those that the dropped playlists name, in the order they go onto the card (first the
-// playlists' songs in their order, then the album order of the others' tags; songs without tags in
-// the order of their paths), the files that are not songs, the paths of the songs and folders that
+// What a drop of files and folders brings: the songs among them and inside the folders at any
+// depth (MP3 files, and songs of other formats to convert), and those that the dropped playlists
+// name, in the order they go onto the card (first the playlists' songs in their order, then the
+// album order of the others' tags; songs without tags in the order of their paths), the files that
+// are not songs (but for what comes with an album inside a folder: its pictures, cue sheet, rip
+// log and texts, which are passed over without a word), the paths of the songs and folders that
 // cannot be read (neither of these two is copied), and the playlists.
 struct DroppedFiles
 {

@@ -1,5 +1,8 @@
 #include "songcopy.h"
 
+#include "card/convert/conversionpool.h"
+#include "card/convert/convertiblesong.h"
+#include "card/convert/sourceidentity.h"
 #include "card/fat/cardflush.h"
 #include "card/fat/cardfolder.h"
 #include "card/fat/cardroot.h"
@@ -12,8 +15,12 @@
 #include "songnames.h"
 #include "songplace.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +32,14 @@ namespace {
 // How much is copied between two reports of progress. The bytes go from file to file inside the
 // system, through no buffer of the program's, so its memory does not grow with the songs.
 constexpr std::size_t bytesPerStep = 1 << 20;
+
+// How long the writer waits for a conversion's bytes before it reports again, and so asks whether
+// to go on: well within the tenth of a second in which "Abbrechen" stops every conversion.
+constexpr std::chrono::milliseconds conversionWait(40);
+
+// Once the copy has run that long and done that share, the time it has taken tells the time left.
+constexpr std::chrono::seconds estimateAfter(2);
+constexpr std::uint64_t estimateAfterShare = 50; // 1 in
 
 // The kinds of step a copy takes; a failure means something else at each.
 enum class Step {
@@ -101,6 +116,7 @@ public:
             return std::move(m_result);
         }
         removeLeftoverTemporaryFiles(m_folder, TemporaryUse::Song);
+        startConversions();
         for (const SongSource &song : m_songs) {
             if (!copy(song))
                 break;
@@ -112,13 +128,37 @@ public:
     }
 
 private:
+    // The songs to convert, on every core, but for those that an earlier drop converted onto the
+    // card already.
+    void startConversions()
+    {
+        std::vector<ConversionJob> jobs;
+        for (std::size_t song = 0; song < m_songs.size(); ++song) {
+            const SongSource &source = m_songs[song];
+            if (!source.converted)
+                continue;
+            const FileDescriptor file = openForReading(source.path);
+            if (!file.isOpen())
+                continue;
+            const std::string ownName = fatSafeName(nameOnCardOf(source));
+            const auto place = placeOnCard(m_folder, ownName, sameSongAs(source, file.get()));
+            if (place && place->onCard == NameOnCard::SameSong)
+                continue;
+            m_jobOf[song] = jobs.size();
+            jobs.push_back({source.path, sourceIdentity(file.get())});
+        }
+        if (!jobs.empty())
+            m_conversions = std::make_unique<ConversionPool>(std::move(jobs));
+    }
+
     // Copies one song; false when the copy ends here.
     bool copy(const SongSource &song)
     {
-        const std::vector<std::string> ownNames = storableNames(fatSafeName(fileNameOfPath(song.path)));
+        const std::vector<std::string> ownNames = storableNames(fatSafeName(nameOnCardOf(song)));
         auto ownName = ownNames.begin();
-        ++m_progress.song;
+        const std::size_t index = m_progress.song++;
         m_progress.name = *ownName;
+        m_progress.converting = song.converted;
         const std::uint64_t bytesBefore = m_progress.bytesCopied;
         const std::uint64_t bytesAfter = bytesBefore + song.size;
         if (!report())
@@ -129,7 +169,8 @@ private:
         // A song that is no longer a file of its own (a pipe put in its place) has no bytes to copy.
         if (!source.isOpen() || ::fstat(source.get(), &before) != 0 || !S_ISREG(before.st_mode))
             return passOver(song, bytesAfter);
-        auto place = placeOnCard(m_folder, *ownName, source.get());
+        const SameSongTest isSameSong = sameSongAs(song, source.get());
+        auto place = placeOnCard(m_folder, *ownName, isSameSong);
         if (!place)
             return fail(Step::Place, *ownName);
         if (place->onCard == NameOnCard::SameSong)
@@ -138,19 +179,31 @@ private:
         TemporaryFile temporary(m_folder, TemporaryUse::Song);
         if (const std::error_code error = temporary.create())
             return fail(Step::Entry, *ownName, error);
-        const auto size = static_cast<std::uint64_t>(before.st_size);
+        const auto size = song.converted ? song.size : static_cast<std::uint64_t>(before.st_size);
         if (const std::error_code error = claimClusters(temporary.file().get(), size))
             return fail(Step::Write, *ownName, error);
-        if (const std::error_code error = copyBytes(source.get(), temporary.file().get()))
-            return fail(Step::Write, *ownName, error);
-        if (m_result.cancelled)
-            return false;
-        // A song that another program shortened or lengthened meanwhile is not the song that was
-        // dropped, nor whole.
-        struct stat after = {};
-        if (m_progress.bytesCopied - bytesBefore != size || ::fstat(source.get(), &after) != 0
-            || after.st_size != before.st_size)
-            return passOver(song, bytesAfter);
+        if (song.converted) {
+            bool whole = false;
+            if (const std::error_code error = writeConverted(index, temporary.file().get(), whole))
+                return fail(Step::Write, *ownName, error);
+            if (m_result.cancelled)
+                return false;
+            // A song that could not be converted whole leaves nothing behind but its temporary
+            // file, which goes.
+            if (!whole)
+                return passOver(song, bytesAfter);
+        } else {
+            if (const std::error_code error = copyBytes(source.get(), temporary.file().get()))
+                return fail(Step::Write, *ownName, error);
+            if (m_result.cancelled)
+                return false;
+            // A song that another program shortened or lengthened meanwhile is not the song that
+            // was dropped, nor whole.
+            struct stat after = {};
+            if (m_progress.bytesCopied - bytesBefore != size || ::fstat(source.get(), &after) != 0
+                || after.st_size != before.st_size)
+                return passOver(song, bytesAfter);
+        }
         if (const std::error_code error = flushBytesAndChain(temporary.file().get(), m_folder))
             return fail(Step::Flush, *ownName, error);
 
@@ -160,10 +213,10 @@ private:
         // name it may store.
         while (const std::error_code error = m_root.renameWithoutReplacing(temporary.name(), place->name)) {
             if (error == std::errc::file_exists) {
-                place = placeOnCard(m_folder, *ownName, source.get(), place->number);
+                place = placeOnCard(m_folder, *ownName, isSameSong, place->number);
             } else if (isRefusedName(error) && std::next(ownName) != ownNames.end()) {
                 ++ownName;
-                place = placeOnCard(m_folder, *ownName, source.get());
+                place = placeOnCard(m_folder, *ownName, isSameSong);
             } else {
                 return fail(Step::Entry, *ownName, error);
             }
@@ -218,8 +271,54 @@ private:
         }
     }
 
+    // Writes the song's MP3 as its conversion makes it, then its head once more, as the conversion's
+    // end left it. `whole` tells whether the song was converted whole. Ends early, without an
+    // error, when the user cancels.
+    std::error_code writeConverted(std::size_t song, int target, bool &whole)
+    {
+        ConvertedSong &converted = m_conversions->song(m_jobOf.at(song));
+        for (;;) {
+            ConvertedSong::Taken taken = converted.take(conversionWait);
+            switch (taken.kind) {
+            case ConvertedSong::Taken::Waiting:
+                break;
+            case ConvertedSong::Taken::Bytes:
+                if (const std::error_code error = writeAll(target, taken.bytes, -1))
+                    return error;
+                m_progress.bytesCopied += taken.bytes.size();
+                break;
+            case ConvertedSong::Taken::Finished:
+                m_conversions->release(m_jobOf.at(song));
+                whole = true;
+                return writeAll(target, taken.bytes, 0);
+            case ConvertedSong::Taken::Failed:
+                m_conversions->release(m_jobOf.at(song));
+                return {};
+            }
+            if (!report())
+                return {};
+        }
+    }
+
+    // At the offset given, or where the file stands for -1.
+    static std::error_code writeAll(int target, const std::vector<std::uint8_t> &bytes, off_t offset)
+    {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t written = offset < 0
+                ? ::write(target, bytes.data() + done, bytes.size() - done)
+                : ::pwrite(target, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return lastError();
+            done += static_cast<std::size_t>(written);
+        }
+        return {};
+    }
+
     bool report()
     {
+        estimateTimeLeft();
         if (m_report(m_progress))
             return true;
         m_result.cancelled = true;
@@ -250,6 +349,21 @@ private:
         return true;
     }
 
+    // From the share done in the time taken so far, once both say enough.
+    void estimateTimeLeft()
+    {
+        const auto taken = std::chrono::steady_clock::now() - m_started;
+        const std::uint64_t done = m_progress.bytesCopied;
+        const std::uint64_t total = m_progress.bytesTotal;
+        if (taken < estimateAfter || done == 0 || done >= total || done * estimateAfterShare < total) {
+            m_progress.secondsLeft.reset();
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(taken).count();
+        m_progress.secondsLeft = static_cast<std::uint64_t>(
+            std::llround(seconds * static_cast<double>(total - done) / static_cast<double>(done)));
+    }
+
     // A card unmounted meanwhile explains any failure: the songs so far are on it, and the rest
     // could not go onto a card that is no longer there.
     bool fail(Step step, const std::string &name, std::error_code error = {})
@@ -268,6 +382,11 @@ private:
     int m_folder;
     CopyProgress m_progress;
     SongCopyResult m_result;
+    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    // For each song to convert, its place among the conversions.
+    std::map<std::size_t, std::size_t> m_jobOf;
+    // Last, so that it goes first: every conversion stops before the copy is gone.
+    std::unique_ptr<ConversionPool> m_conversions;
 };
 
 } // namespace

@@ -21,9 +21,14 @@ struct CopyProgress
     std::size_t song = 0; // counted from 1
     std::size_t songs = 0;
     std::string name; // the song's file name
-    // Of all the songs together; a song the card holds already counts as copied.
+    // Whether the song is converted on its way, rather than copied.
+    bool converting = false;
+    // Of all the songs together; a song the card holds already counts as copied, a song converted
+    // at the size estimated for it.
     std::uint64_t bytesCopied = 0;
     std::uint64_t bytesTotal = 0;
+    // The time the copy will still take, once it can be told from the time it has taken.
+    std::optional<std::uint64_t> secondsLeft;
 };
 using CopyProgressReport = std::function<bool(const CopyProgress &)>;
 
@@ -46,7 +51,9 @@ struct SongCopyResult
 
 // Copies the songs into the card's root folder, `cardRoot`, each under the program's own temporary
 // name first, flushed, then renamed to its own name, so that no partial song ever bears a song's
-// name. First removes what earlier copies that were cut short provably left (see
+// name. Songs of other formats are converted on the way, on every core, and written one after
+// another as the others; a song that cannot be converted whole is passed over as one that cannot
+// be read. First removes what earlier copies that were cut short provably left (see
 // removeLeftoverTemporaryFiles). Each song is named as `cardFolder`, read through the same open
 // root (see openCardFolder), lists it. One folder serves the whole copy, since it keeps its place at
 // the folder's end. A card taken away during the copy ends it after the song it was taken in.

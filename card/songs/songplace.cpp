@@ -1,5 +1,6 @@
 #include "songplace.h"
 
+#include "card/convert/sourceidentity.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
 #include "songnames.h"
@@ -35,24 +36,35 @@ bool holdSameBytes(int a, int b)
     return true;
 }
 
-NameOnCard nameOnCard(int folder, const std::string &name, int song)
+NameOnCard nameOnCard(int folder, const std::string &name, const SameSongTest &isSameSong)
 {
     const FileDescriptor onCard = openForReadingIn(folder, name);
     if (!onCard.isOpen())
         return errno == ENOENT ? NameOnCard::Free : NameOnCard::Taken;
     struct stat status = {};
-    if (::fstat(onCard.get(), &status) == 0 && S_ISREG(status.st_mode) && holdSameBytes(song, onCard.get()))
+    if (::fstat(onCard.get(), &status) == 0 && S_ISREG(status.st_mode) && isSameSong(onCard.get()))
         return NameOnCard::SameSong;
     return NameOnCard::Taken;
 }
 
 } // namespace
 
-std::optional<SongPlace> placeOnCard(int folder, const std::string &ownName, int song, int firstNumber)
+SameSongTest sameSongAs(const SongSource &song, int source)
+{
+    if (!song.converted)
+        return [source](int onCard) { return holdSameBytes(source, onCard); };
+    // A source that cannot be read names no song on the card.
+    return [identity = sourceIdentity(source)](int onCard) {
+        return !identity.empty() && carriesIdentity(onCard, identity);
+    };
+}
+
+std::optional<SongPlace> placeOnCard(int folder, const std::string &ownName, const SameSongTest &isSameSong,
+                                     int firstNumber)
 {
     for (int n = firstNumber; n <= mostNumberedNames; ++n) {
         std::string name = n == 1 ? ownName : numberedName(ownName, n);
-        const NameOnCard onCard = nameOnCard(folder, name, song);
+        const NameOnCard onCard = nameOnCard(folder, name, isSameSong);
         if (onCard != NameOnCard::Taken)
             return SongPlace{std::move(name), onCard, n};
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "songsource.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,9 +23,17 @@ struct SongPlace
     int number = 1;
 };
 
+// Whether the file on the card, open, is the song.
+using SameSongTest = std::function<bool(int onCard)>;
+
+// The test for the song, open as `source`: a song copied is the same where the card's file holds
+// the same bytes; a song converted, where the card's MP3 names it as its source (see
+// sourceIdentity), so that it is not converted again to be compared.
+SameSongTest sameSongAs(const SongSource &song, int source);
+
 // The first of the song's names, its own (number 1) and the numbered ones, from `firstNumber` on,
-// that is free in the folder or holds the same bytes as the open song; nothing when none of them
-// will do.
-std::optional<SongPlace> placeOnCard(int folder, const std::string &ownName, int song, int firstNumber = 1);
+// that is free in the folder or holds the song already; nothing when none of them will do.
+std::optional<SongPlace> placeOnCard(int folder, const std::string &ownName, const SameSongTest &isSameSong,
+                                     int firstNumber = 1);
 
 } // namespace card

@@ -1,6 +1,8 @@
 #include "songtags.h"
 
 #include "albumfields.h"
+#include "card/convert/convertiblenames.h"
+#include "card/convert/songprobe.h"
 #include "id3v2fields.h"
 #include "songfile.h"
 #include "tagtext.h"
@@ -47,10 +49,23 @@ bool givesAll(const AlbumFields &tag)
     return true;
 }
 
+// A song of another format: its tags as FFmpeg's demuxer reads them, within the probe's bounds.
+// A file whose content is no song counts as one without tags.
+SongTags otherFormatsTags(const std::string &path)
+{
+    const std::optional<ProbedSong> song = probeSong(path);
+    if (!song)
+        return {};
+    return {song->tags.albumArtist, song->tags.artist, song->tags.album, leadingNumber(song->tags.disc),
+            leadingNumber(song->tags.track)};
+}
+
 } // namespace
 
 SongTags readSongTags(const std::string &path)
 {
+    if (isConvertibleName(path))
+        return otherFormatsTags(path);
     SongFile song(path);
     return readSongTags(song);
 }

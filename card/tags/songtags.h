@@ -22,6 +22,7 @@ struct SongTags
 // two ends, never the audio. Tags that make no sense count as no tags; a tag that breaks one of
 // the bounds that keep any file as cheap to read as an ordinary song gives the fields that stand
 // before the place where it breaks it. Raises a Failure when the file cannot be read.
+// A song of another format (FLAC, Ogg, MP4, ...) gives the tags of its own kind instead.
 SongTags readSongTags(const std::string &path);
 
 // The same from the song's bytes.

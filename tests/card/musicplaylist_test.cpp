@@ -110,13 +110,13 @@ TEST_F(MusicPlaylist, SongsInThePlaylistsOrderAndTheEntriesItCannotGive)
          "http://radio.example/live.mp3\n",
          {"Müller.mp3", "Alte Viertel.mp3"},
          {{"file://server/musik/a.mp3", stream}, {"http://radio.example/live.mp3", stream}}},
-        {"a song twice stands at its first place; a FLAC, a missing file and a missing FLAC, a folder, "
-         "a link to itself",
+        {"a song twice stands at its first place; a file that only bears a FLAC's name, a missing file "
+         "and a missing FLAC, a folder, a link to itself",
          "doppelt.m3u",
          "../Alte Viertel.mp3\nZwei.MP3\n../Alte Viertel.mp3\n.././Alte Viertel.mp3\n../cover.flac\n"
          "../fehlt.mp3\n../fehlt.flac\n../Ordner.mp3\n../Schleife.mp3\n",
          {"Alte Viertel.mp3", "listen/Zwei.MP3"},
-         {{"LIB/listen/../cover.flac", notASong},
+         {{"LIB/listen/../cover.flac", card::UnusableEntry::Unreadable},
           {"LIB/listen/../fehlt.mp3", missing},
           {"LIB/listen/../fehlt.flac", missing},
           {"LIB/listen/../Ordner.mp3", notASong},
@@ -316,7 +316,7 @@ TEST(MpdPlaylist, SongsNamedRelativeToTheDaemonsMusicFolderFoundThere)
         ASSERT_EQ(files->playlists.size(), 1U);
         EXPECT_EQ(files->playlists.front().unusable,
                   (Unusable{{(playlists / "Album/fehlt.mp3").string(), missing},
-                            {(music / "Album/cover.flac").string(), notASong}}));
+                            {(music / "Album/cover.flac").string(), card::UnusableEntry::Unreadable}}));
     }
 }
 

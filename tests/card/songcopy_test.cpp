@@ -200,9 +200,11 @@ TEST(DroppedFiles, SongsAtAnyDepthByExtensionOthersByName)
     ASSERT_TRUE(dropped);
     // Without tags, in the order of their paths: folders in natural order, "CD 2" before "CD 10".
     EXPECT_EQ(fileNames(dropped->songs), (std::vector<std::string>{"a.MP3", "b.mp3", "lose.Mp3"}));
+    // A picture inside an album's folder comes with the album and is passed over without a word; a
+    // text dropped itself is named.
     std::vector<std::string> others = dropped->others;
     std::sort(others.begin(), others.end());
-    EXPECT_EQ(others, (std::vector<std::string>{"Mp3", "cover.jpg", "fehlt.mp3", "liesmich.txt"}));
+    EXPECT_EQ(others, (std::vector<std::string>{"Mp3", "fehlt.mp3", "liesmich.txt"}));
     EXPECT_EQ(dropped->songs[0].size, fs::file_size(drop.path() / "Album/CD 10/b.mp3"));
 }
 

@@ -118,7 +118,8 @@ TEST_F(SongCopyOnCard, AlbumsAndLooseSongsThenThePlaylistThenTooLargeThenCancel)
 
     const CopyAnswer albums = parsed(leftByMachine("albums.answer"));
     EXPECT_EQ(albums.outcome, "copied");
-    EXPECT_EQ(albums.others, Names{"cover.jpg"});
+    // The album's cover comes with it and is passed over without a word.
+    EXPECT_TRUE(albums.others.empty());
     // Album order, then the loose songs in the order dropped; the card's own "aaa.mp3" is listed,
     // not copied again.
     const Names onCard = {"Lied_ Eins_.mp3", "Zwei (2).MP3", "01 Anfang.mp3", "02 Ende.mp3", "Zimmer.mp3", "aaa.mp3"};

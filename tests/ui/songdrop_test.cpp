@@ -270,7 +270,7 @@ void SongDropTest::aPlaylistsSongsComeInItsOrderAndWhatItCannotGiveIsNamed()
              u"Die Playliste leer.pls nennt keinen MP3-Titel, der kopiert werden kann.\n\n"
              u"Diese Einträge der Playliste wurden nicht kopiert:\n\n"_s
                  + inLibrary(u"fehlt.mp3"_s) + u" (fehlt)\nhttp://radio.example/live (kommt aus dem Netz)\n"_s
-                 + inLibrary(u"cover.flac"_s) + u" (kein MP3-Titel)"_s);
+                 + inLibrary(u"cover.flac"_s) + u" (kann nicht gelesen werden)"_s);
 }
 
 void SongDropTest::whereTheSongsGo_data()

@@ -50,13 +50,25 @@ QString amount(std::uint64_t bytes)
     return QString::fromStdString(core::amountText(bytes));
 }
 
+// "noch etwa 3 Minuten", "noch etwa 40 Sekunden": whole minutes once there are two of them.
+QString timeLeft(std::uint64_t seconds)
+{
+    if (seconds >= 90)
+        return u"noch etwa %1 Minuten"_s.arg((seconds + 30) / 60);
+    return seconds == 1 ? u"noch etwa 1 Sekunde"_s : u"noch etwa %1 Sekunden"_s.arg(seconds);
+}
+
 WorkProgress::Step copyStep(const card::CopyProgress &copy)
 {
-    return {u"Titel %1 von %2: %3\n%4 von %5 kopiert"_s.arg(copy.song)
-                .arg(copy.songs)
-                .arg(QFile::decodeName(QByteArray::fromStdString(copy.name)), amount(copy.bytesCopied),
-                     amount(copy.bytesTotal)),
-            copy.bytesCopied, copy.bytesTotal};
+    QString text = u"Titel %1 von %2: %3\n"_s.arg(copy.song)
+                       .arg(copy.songs)
+                       .arg(QFile::decodeName(QByteArray::fromStdString(copy.name)));
+    if (copy.converting)
+        text += u"Wird umgewandelt: "_s;
+    text += u"%1 von %2 kopiert"_s.arg(amount(copy.bytesCopied), amount(copy.bytesTotal));
+    if (copy.secondsLeft)
+        text += u", "_s + timeLeft(*copy.secondsLeft);
+    return {text, copy.bytesCopied, copy.bytesTotal};
 }
 
 // The songs that are on a card taken away during the copy, listed or not.

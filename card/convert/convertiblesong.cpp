@@ -1,0 +1,23 @@
+#include "convertiblesong.h"
+
+#include "card/files/pathparts.h"
+#include "convertiblenames.h"
+#include "songprobe.h"
+
+namespace card {
+
+std::optional<SongSource> convertibleSong(const std::string &path)
+{
+    const std::optional<ProbedSong> song = probeSong(path);
+    if (!song)
+        return std::nullopt;
+    return SongSource{path, convertedSize(song->seconds, song->tags), true};
+}
+
+std::string nameOnCardOf(const SongSource &song)
+{
+    const std::string name = fileNameOfPath(song.path);
+    return song.converted ? convertedName(name) : name;
+}
+
+} // namespace card
