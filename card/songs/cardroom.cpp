@@ -39,15 +39,15 @@ std::uint64_t entriesOfName(const std::string &name)
     return entryBytes * (1 + (name.size() + longNameCharactersPerEntry - 1) / longNameCharactersPerEntry);
 }
 
-// Whether the copy may write the song: not when the card holds it already, with the same bytes,
-// under the name the copy would give it.
-bool isWritten(int folder, const SongSource &song)
+// The name under which the card holds the song already, with the same bytes, where the copy
+// would give it that name; empty when the copy is to write it.
+std::string heldAs(int folder, const SongSource &song)
 {
     const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source.isOpen())
-        return true;
-    const auto place = placeOnCard(folder, fatSafeName(fileNameOfPath(song.path)), source.get());
-    return !place || place->onCard != NameOnCard::SameSong;
+        return {};
+    auto place = placeOnCard(folder, fatSafeName(fileNameOfPath(song.path)), source.get());
+    return place && place->onCard == NameOnCard::SameSong ? std::move(place->name) : std::string();
 }
 
 // The bytes by which a FAT folder must grow to take new entries of that many bytes: none while the
@@ -67,7 +67,7 @@ std::uint64_t folderGrowth(int folder, std::uint64_t newEntries)
 
 } // namespace
 
-void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &songs)
+void checkRoomFor(const std::string &cardRoot, std::vector<SongSource> &songs)
 {
     for (const SongSource &song : songs) {
         if (song.size > largestFatFile)
@@ -89,8 +89,9 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
     const std::uint64_t cluster = volume.f_frsize > 0 ? static_cast<std::uint64_t>(volume.f_frsize) : 1;
     std::uint64_t needed = 0;
     std::uint64_t entries = entryBytes;
-    for (const SongSource &song : songs) {
-        if (!isWritten(folder.get(), song))
+    for (SongSource &song : songs) {
+        song.heldAs = heldAs(folder.get(), song);
+        if (!song.heldAs.empty())
             continue;
         needed += roundedUp(song.size, cluster);
         entries += entriesOfName(fileNameOfPath(song.path));

@@ -8,9 +8,12 @@
 #include "card/files/pathparts.h"
 #include "card/files/readfailures.h"
 #include "card/files/systemerror.h"
+#include "songgroup.h"
 #include "songnames.h"
 #include "songplace.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -33,13 +36,13 @@ enum class Step {
     Place,
     // Making a new entry in the root folder: the temporary file's, or the song's name for it.
     Entry,
-    // Claiming the song's clusters and sending it its bytes.
+    // Claiming the songs' clusters and sending them their bytes.
     Write,
-    // Flushing the song and its folder, and letting the file go.
+    // Flushing the group's bytes or names, and letting the files go.
     Flush,
-    // Reading the song's entry back from the card.
+    // Reading the song's entry back from the card, or finding the card still there.
     ReadBack,
-    // Writing out what the volume keeps apart, after the last song.
+    // Writing out what the copy changed beside the groups, after the last song.
     FinishCard,
 };
 
@@ -75,6 +78,23 @@ std::string failureText(Step step, std::error_code error, const std::string &nam
     return cannotCopy(name);
 }
 
+// The bounds of a group of songs written together (see SongGroup). Three flushes a group make
+// a flush for every 85 songs or more at most, where each song used to take five. A card that is
+// pulled, or a computer that loses power, costs at most the songs of the group under way, that
+// is at most a few seconds of copying.
+constexpr std::size_t mostSongsInGroup = 256;
+constexpr auto longestGroup = std::chrono::seconds(3);
+// What the first group may claim, before the card's speed is known; each later group takes what
+// the one before it wrote in the time a group may last.
+constexpr std::uint64_t firstGroupBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t fewestGroupBytes = std::uint64_t{4} << 20;
+constexpr std::uint64_t mostGroupBytes = std::uint64_t{1} << 30;
+
+bool isOutOfFileDescriptors(std::error_code error)
+{
+    return error == std::errc::too_many_files_open || error == std::errc::too_many_files_open_in_system;
+}
+
 class SongCopy
 {
 public:
@@ -97,104 +117,323 @@ public:
             return std::move(m_result);
         }
         removeLeftoverTemporaryFiles(m_folder.get(), TemporaryUse::Song);
-        for (const SongSource &song : m_songs) {
-            if (!copy(song))
-                break;
+        while (m_next < m_songs.size() && !m_result.failure && !m_result.cancelled)
+            copyGroup();
+        // A copy that wrote no group, or stopped after one, has left the card changes of its own
+        // (leftovers removed, temporary files let go) that no flush has written yet.
+        if (!m_flushed) {
+            if (const std::error_code error = flushVolumeThenCardCache(m_folder.get()); error && !m_result.failure)
+                fail(Step::FinishCard, {}, error);
         }
-        // The songs' entries are on the card already; this writes what FAT32 counts apart.
-        if (const std::error_code error = flushVolumeThenCardCache(m_folder.get()); error && !m_result.failure)
-            fail(Step::FinishCard, {}, error);
         return std::move(m_result);
     }
 
 private:
-    // Copies one song; false when the copy ends here.
-    bool copy(const SongSource &song)
+    enum class Kind {
+        // Written in the group, into its file `file`.
+        Written,
+        // On the card already, with the same bytes, under `name`.
+        Held,
+        // Not to be read, or not whole: named afterwards, and the copy goes on.
+        PassedOver,
+    };
+
+    // A song of the group under way, in the copy's order.
+    struct Member
     {
-        const std::vector<std::string> ownNames = storableNames(fatSafeName(fileNameOfPath(song.path)));
-        auto ownName = ownNames.begin();
-        ++m_progress.song;
-        m_progress.name = *ownName;
-        const std::uint64_t bytesBefore = m_progress.bytesCopied;
-        const std::uint64_t bytesAfter = bytesBefore + song.size;
-        if (!report())
-            return false;
+        std::size_t index = 0; // in the copy's songs
+        Kind kind = Kind::Written;
+        std::vector<std::string> ownNames;
+        std::size_t ownName = 0; // the one of its names it is given
+        std::string name;
+        FileDescriptor source;
+        std::uint64_t bytes = 0;
+        std::size_t file = 0; // in the group
+        // Where the dialog's count of bytes stands when the song is done.
+        std::uint64_t bytesAfter = 0;
+    };
 
-        const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat before = {};
-        if (!source.isOpen() || ::fstat(source.get(), &before) != 0)
-            return passOver(song, bytesAfter);
-        auto place = placeOnCard(m_folder.get(), *ownName, source.get());
-        if (!place)
-            return fail(Step::Place, *ownName);
-        if (place->onCard == NameOnCard::SameSong)
-            return taken(place->name, bytesAfter);
-
-        TemporaryFile temporary(m_folder.get(), TemporaryUse::Song);
-        if (const std::error_code error = temporary.create())
-            return fail(Step::Entry, *ownName, error);
-        const auto size = static_cast<std::uint64_t>(before.st_size);
-        if (const std::error_code error = claimClusters(temporary.file().get(), size))
-            return fail(Step::Write, *ownName, error);
-        if (const std::error_code error = copyBytes(source.get(), temporary.file().get()))
-            return fail(Step::Write, *ownName, error);
-        if (m_result.cancelled)
-            return false;
-        // A song that another program shortened or lengthened meanwhile is not the song that was
-        // dropped, nor whole.
-        struct stat after = {};
-        if (m_progress.bytesCopied - bytesBefore != size || ::fstat(source.get(), &after) != 0
-            || after.st_size != before.st_size)
-            return passOver(song, bytesAfter);
-        if (const std::error_code error = flushBytesAndChain(temporary.file().get(), m_folder.get()))
-            return fail(Step::Flush, *ownName, error);
-
-        // No file is replaced: should the name have been taken since it was chosen, by another
-        // copy of the program dropping the same song perhaps, it is looked at again, and the next
-        // number tried where it holds other bytes. A name the card refuses gives way to the next
-        // name it may store.
-        while (const std::error_code error = checked(::renameat2(
-                   m_folder.get(), temporary.name().c_str(), m_folder.get(), place->name.c_str(), RENAME_NOREPLACE))) {
-            if (error == std::errc::file_exists) {
-                place = placeOnCard(m_folder.get(), *ownName, source.get(), place->number);
-            } else if (isRefusedName(error) && std::next(ownName) != ownNames.end()) {
-                ++ownName;
-                place = placeOnCard(m_folder.get(), *ownName, source.get());
-            } else {
-                return fail(Step::Entry, *ownName, error);
-            }
-            if (!place)
-                return fail(Step::Place, *ownName);
-            if (place->onCard == NameOnCard::SameSong)
-                return taken(place->name, bytesAfter);
+    // Writes the songs from the next on, as many as one group takes, and lists them.
+    void copyGroup()
+    {
+        m_flushed = false;
+        SongGroup group(m_folder.get());
+        // A group holds two descriptors a song it writes, as many as the program may have; naming
+        // its songs takes one more at a time, which this keeps for it.
+        FileDescriptor spare(::dup(m_folder.get()));
+        std::vector<Member> members = plan(group);
+        if (members.empty())
+            return;
+        if (const std::error_code error = group.size() > 0 ? group.claim() : std::error_code()) {
+            const std::size_t failing = memberOfFile(members, group.size());
+            fail(Step::Write, members[failing].name, error);
+            members.erase(members.begin() + static_cast<std::ptrdiff_t>(failing), members.end());
         }
-        temporary.keepAfterRename();
-        // The entry under the song's name is written by the file's own flush, with its clusters,
-        // which are on the card already, and without the hidden attribute; then the folder's,
-        // for the temporary name's entry, which is gone.
-        if (const std::error_code error = temporary.unhide())
-            return fail(Step::Flush, *ownName, error);
-        if (const std::error_code error = checked(::fsync(temporary.file().get())))
-            return fail(Step::Flush, *ownName, error);
-        if (const std::error_code error = checked(::fsync(m_folder.get())))
-            return fail(Step::Flush, *ownName, error);
-        if (const std::error_code error = checked(temporary.file().close()))
-            return fail(Step::Flush, *ownName, error);
-        return taken(place->name, bytesAfter);
+        sendBytes(group, members);
+        if (!writtenIn(members)) {
+            list(members);
+            return;
+        }
+        if (const std::error_code error = group.flushBytes()) {
+            fail(Step::Flush, firstWritten(members).name, error);
+            return;
+        }
+        spare = FileDescriptor();
+        if (!giveNames(group, members))
+            return;
+        if (const std::error_code error = group.flushNames()) {
+            fail(Step::Flush, firstWritten(members).name, error);
+            return;
+        }
+        m_flushed = true;
+        list(members);
     }
 
-    // Claims the song's clusters before a byte is written, and sends their chain to the card. A
-    // copy may take longer than the system waits before it writes a changed file's entry on its
-    // own, and that entry names the file's clusters: it must never name clusters whose chain the
-    // card does not hold, or removing the leftover after a power cut would free clusters of
-    // another file. Where clusters cannot be claimed ahead, the copy goes on without.
-    std::error_code claimClusters(int file, std::uint64_t size)
+    // The songs of the next group, from the next song on, each written one with its temporary
+    // file: up to the group's bounds, or up to the first song whose file the card has no room
+    // or the program no descriptor for, which then starts the next group.
+    std::vector<Member> plan(SongGroup &group)
     {
-        if (size == 0)
-            return {};
-        if (const std::error_code error = checked(::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size))))
-            return error == std::errc::operation_not_supported ? std::error_code() : error;
-        return flushBytesAndChain(file, m_folder.get());
+        std::vector<Member> members;
+        std::uint64_t claimed = 0;
+        std::uint64_t bytesAfter = m_progress.bytesCopied;
+        for (; m_next < m_songs.size() && group.size() < mostSongsInGroup; ++m_next) {
+            const SongSource &song = m_songs[m_next];
+            if (group.size() > 0 && claimed + song.size > m_groupBytes)
+                break;
+            Member member;
+            member.index = m_next;
+            member.ownNames = storableNames(fatSafeName(fileNameOfPath(song.path)));
+            member.name = member.ownNames.front();
+            bytesAfter += song.size;
+            member.bytesAfter = bytesAfter;
+            if (isHeld(song)) {
+                member.kind = Kind::Held;
+                member.name = song.heldAs;
+                members.push_back(std::move(member));
+                continue;
+            }
+            member.source = FileDescriptor(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+            struct stat before = {};
+            if (!member.source.isOpen() && isOutOfFileDescriptors(lastError()) && group.size() > 0)
+                break;
+            if (!member.source.isOpen() || ::fstat(member.source.get(), &before) != 0) {
+                member.kind = Kind::PassedOver;
+                members.push_back(std::move(member));
+                continue;
+            }
+            member.bytes = static_cast<std::uint64_t>(before.st_size);
+            if (const std::error_code error = group.add(member.bytes)) {
+                if ((isLackOfSpace(error) || isOutOfFileDescriptors(error)) && group.size() > 0)
+                    break;
+                fail(Step::Entry, member.name, error);
+                break;
+            }
+            member.file = group.size() - 1;
+            claimed += member.bytes;
+            members.push_back(std::move(member));
+        }
+        return members;
+    }
+
+    // Whether the room check found the card to hold the song under the name already. It read
+    // both whole; a file under that name that has another length since is not the song.
+    bool isHeld(const SongSource &song) const
+    {
+        struct stat onCard = {};
+        return !song.heldAs.empty() && ::fstatat(m_folder.get(), song.heldAs.c_str(), &onCard, 0) == 0
+            && S_ISREG(onCard.st_mode) && static_cast<std::uint64_t>(onCard.st_size) == song.size;
+    }
+
+    // Sends each written song's bytes into its file, song by song as the dialog shows them. Ends
+    // the group early, after the last whole song, when it has taken as long as a group may, when
+    // the user cancels and when the card fails or leaves.
+    void sendBytes(SongGroup &group, std::vector<Member> &members)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t sent = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            Member &member = members[i];
+            ++m_progress.song;
+            m_progress.name = member.ownNames[member.ownName];
+            const std::uint64_t bytesBefore = m_progress.bytesCopied;
+            if (!report()) {
+                cutAt(group, members, i);
+                return;
+            }
+            if (member.kind == Kind::Written) {
+                if (const std::error_code error = copyBytes(member.source.get(), group.file(member.file))) {
+                    fail(Step::Write, member.name, error);
+                    cutAt(group, members, i);
+                    return;
+                }
+                if (m_result.cancelled) {
+                    cutAt(group, members, i);
+                    return;
+                }
+                // A song that another program shortened or lengthened meanwhile is not the song
+                // that was dropped, nor whole.
+                struct stat after = {};
+                if (m_progress.bytesCopied - bytesBefore != member.bytes || ::fstat(member.source.get(), &after) != 0
+                    || static_cast<std::uint64_t>(after.st_size) != member.bytes) {
+                    group.letGo(member.file);
+                    member.kind = Kind::PassedOver;
+                } else if (const std::error_code error = group.bytesSent(member.file)) {
+                    fail(Step::Write, member.name, error);
+                    cutAt(group, members, i);
+                    return;
+                }
+                sent += member.bytes;
+                // A card unmounted meanwhile, even lazily, would take the group's names where no
+                // scan of the card finds them.
+                if (!leadsToFolder(m_cardRoot, m_folder.get())) {
+                    fail(Step::ReadBack, member.name);
+                    cutAt(group, members, 0);
+                    return;
+                }
+            }
+            m_progress.bytesCopied = member.bytesAfter;
+            if (std::chrono::steady_clock::now() - start >= longestGroup && i + 1 < members.size()) {
+                cutAt(group, members, i + 1);
+                break;
+            }
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (sent > 0 && took >= longestGroup / 4) {
+            const double fitting =
+                static_cast<double>(sent) / took.count() * std::chrono::duration<double>(longestGroup).count();
+            m_groupBytes = std::clamp(static_cast<std::uint64_t>(fitting), fewestGroupBytes, mostGroupBytes);
+        }
+    }
+
+    // Gives each written song its name. No file is replaced: should a name have been taken since
+    // the group began, by a song before it in the group with the same name, or by another copy of
+    // the program dropping the same song perhaps, the next number is tried where it holds other
+    // bytes, and a song found there with the same bytes is that song. A name the card refuses
+    // gives way to the next name it may store. Where the card's root folder runs out of entries,
+    // the group's last songs give theirs back and start the next group. False when the copy ends
+    // with the group, without a name flushed.
+    bool giveNames(SongGroup &group, std::vector<Member> &members)
+    {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].kind == Kind::Written && !giveName(group, members, i)) {
+                cutAt(group, members, i);
+                return writtenIn(members);
+            }
+        }
+        return true;
+    }
+
+    // False when the song cannot be given a name, which ends the copy.
+    bool giveName(SongGroup &group, std::vector<Member> &members, std::size_t i)
+    {
+        Member &member = members[i];
+        auto place = placeOnCard(m_folder.get(), member.ownNames[member.ownName], member.source.get());
+        for (;;) {
+            if (!place) {
+                fail(Step::Place, member.ownNames[member.ownName]);
+                return false;
+            }
+            if (place->onCard == NameOnCard::SameSong) {
+                group.letGo(member.file);
+                member.kind = Kind::Held;
+                break;
+            }
+            const std::error_code error = group.name(member.file, place->name);
+            if (!error)
+                break;
+            if (error == std::errc::file_exists) {
+                place =
+                    placeOnCard(m_folder.get(), member.ownNames[member.ownName], member.source.get(), place->number);
+            } else if (isRefusedName(error) && member.ownName + 1 < member.ownNames.size()) {
+                ++member.ownName;
+                place = placeOnCard(m_folder.get(), member.ownNames[member.ownName], member.source.get());
+            } else if (const std::size_t last = lastWritten(members); isLackOfSpace(error) && last > i) {
+                cutAt(group, members, last);
+            } else {
+                fail(Step::Entry, member.ownNames[member.ownName], error);
+                return false;
+            }
+        }
+        member.name = place->name;
+        return true;
+    }
+
+    // Takes the songs from `first` on out of the group, their files removed; they start the next
+    // group, unless the copy ends.
+    void cutAt(SongGroup &group, std::vector<Member> &members, std::size_t first)
+    {
+        if (first >= members.size())
+            return;
+        for (std::size_t i = first; i < members.size(); ++i) {
+            if (members[i].kind == Kind::Written) {
+                group.cutAt(members[i].file);
+                break;
+            }
+        }
+        // The dialog goes back to the first of them, if it showed them.
+        m_next = members[first].index;
+        m_progress.song = std::min(m_progress.song, members[first].index);
+        m_progress.bytesCopied =
+            std::min(m_progress.bytesCopied, members[first].bytesAfter - m_songs[members[first].index].size);
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(first), members.end());
+    }
+
+    static bool writtenIn(const std::vector<Member> &members)
+    {
+        return std::any_of(members.begin(), members.end(),
+                           [](const Member &member) { return member.kind == Kind::Written; });
+    }
+
+    static const Member &firstWritten(const std::vector<Member> &members)
+    {
+        return *std::find_if(members.begin(), members.end(),
+                             [](const Member &member) { return member.kind == Kind::Written; });
+    }
+
+    // The index of the group's last written song; 0 when there is none.
+    static std::size_t lastWritten(const std::vector<Member> &members)
+    {
+        for (std::size_t i = members.size(); i > 0; --i) {
+            if (members[i - 1].kind == Kind::Written)
+                return i - 1;
+        }
+        return 0;
+    }
+
+    // The index of the member written into the group's file.
+    static std::size_t memberOfFile(const std::vector<Member> &members, std::size_t file)
+    {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].kind == Kind::Written && members[i].file == file)
+                return i;
+        }
+        return members.size();
+    }
+
+    // The group's songs are in place under their names: read back as the card lists them (see
+    // readSongsOnCard), and listed in order. A song that cannot be read back ends the copy; the
+    // songs of the group after it are whole on the card, but not listed.
+    void list(const std::vector<Member> &members)
+    {
+        std::vector<std::string> names;
+        for (const Member &member : members) {
+            if (member.kind != Kind::PassedOver)
+                names.push_back(member.name);
+        }
+        std::vector<std::optional<SongOnCard>> onCard = readSongsOnCard(m_cardFolder, m_folder.get(), names);
+        auto song = onCard.begin();
+        for (const Member &member : members) {
+            if (member.kind == Kind::PassedOver) {
+                m_result.unreadable.push_back(m_songs[member.index].path);
+                continue;
+            }
+            if (!*song) {
+                fail(Step::ReadBack, member.ownNames[member.ownName]);
+                return;
+            }
+            m_result.songs.push_back(std::move(**song++));
+        }
     }
 
     // Ends early, without an error, when the user cancels.
@@ -222,30 +461,11 @@ private:
         return false;
     }
 
-    // The song is in place under the name: read back as the card lists it, at once (see
-    // readSongOnCard).
-    bool taken(const std::string &name, std::uint64_t bytesCopied)
+    // Only the first failure is told: what follows from it says less.
+    void fail(Step step, const std::string &name, std::error_code error = {})
     {
-        std::optional<SongOnCard> song = readSongOnCard(m_cardFolder, m_folder.get(), name);
-        if (!song)
-            return fail(Step::ReadBack, m_progress.name);
-        m_result.songs.push_back(std::move(*song));
-        m_progress.bytesCopied = bytesCopied;
-        return true;
-    }
-
-    // The song cannot be read, or not whole: it is named afterwards, and the copy goes on.
-    bool passOver(const SongSource &song, std::uint64_t bytesCopied)
-    {
-        m_result.unreadable.push_back(song.path);
-        m_progress.bytesCopied = bytesCopied;
-        return true;
-    }
-
-    bool fail(Step step, const std::string &name, std::error_code error = {})
-    {
-        m_result.failure = failureText(step, error, name, m_cardRoot);
-        return false;
+        if (!m_result.failure)
+            m_result.failure = failureText(step, error, name, m_cardRoot);
     }
 
     CardFolder &m_cardFolder;
@@ -255,6 +475,11 @@ private:
     FileDescriptor m_folder;
     CopyProgress m_progress;
     SongCopyResult m_result;
+    // The first song of the next group.
+    std::size_t m_next = 0;
+    std::uint64_t m_groupBytes = firstGroupBytes;
+    // Whether the card holds everything the copy changed, flushed.
+    bool m_flushed = false;
 };
 
 } // namespace

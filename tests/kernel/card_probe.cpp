@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <sys/mount.h>
+#include <utility>
 
 namespace {
 
@@ -122,8 +123,8 @@ private:
 
 void copy(const char *root, const std::string_view cancelAt, char **paths, int count)
 {
-    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
-                                                   [](const card::Collecting &) { return true; });
+    auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                             [](const card::Collecting &) { return true; });
     for (const std::string &other : dropped->others)
         std::printf("other %s\n", other.c_str());
     card::checkRoomFor(root, dropped->songs);
@@ -142,7 +143,7 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
         });
     for (const card::SongOnCard &song : result.songs)
         std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
-    for (const std::vector<std::string> *unreadable : {&dropped->unreadable, &result.unreadable}) {
+    for (const std::vector<std::string> *unreadable : {&std::as_const(dropped->unreadable), &result.unreadable}) {
         for (const std::string &path : *unreadable)
             std::printf("unreadable %s\n", path.c_str());
     }
@@ -154,8 +155,8 @@ void drop(const std::string &root, char **paths, int count)
 {
     MemoryTrackList rows;
     card::scanCard(*card::openCardFolder(root), rows);
-    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
-                                                   [](const card::Collecting &) { return true; });
+    auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                             [](const card::Collecting &) { return true; });
     card::checkRoomFor(root, dropped->songs);
     const card::SongCopyResult result =
         card::copySongs(root, dropped->songs, [](const card::CopyProgress &) { return true; });
