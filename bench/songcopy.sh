@@ -29,7 +29,8 @@ small_songs=1000
 small_kib=100
 
 if [ "${1-}" = --inside ]; then
-    options=$2 large=("$3"/*.mp3) small=("$4"/*.mp3)
+    # The machine starts with an environment of its own: the settings come as arguments.
+    options=$2 large=("$3"/*.mp3) small=("$4"/*.mp3) bench=$5 runs=$6 flush_ms=$7
     mount -t sysfs sysfs /sys
     sectors=$(blockdev --getsz /dev/ubda)
     dm() { dmsetup --noudevsync "$@"; }
@@ -149,7 +150,7 @@ done
 
 echo "FAT32 card of 512 MiB, vfat in user-mode Linux ($runs runs)"
 mkfs.fat -C -F 32 "$scratch/card.img" $((512 * 1024)) >/dev/null
-export UML_RUN_TIMEOUT=${UML_RUN_TIMEOUT:-3600} SONGCOPY_BENCH=$bench RUNS=$runs FLUSH_MS=$flush_ms
+export UML_RUN_TIMEOUT=${UML_RUN_TIMEOUT:-3600}
 uml_flags=(-n -m)
 run_in_uml "" "$scratch/card.img" bash "$top/bench/songcopy.sh" --inside codepage=850,utf8 "$scratch/songs" \
-    "$scratch/small"
+    "$scratch/small" "$bench" "$runs" "$flush_ms"

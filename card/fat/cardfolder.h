@@ -36,8 +36,10 @@ public:
     virtual CodePage codePage() const = 0;
 };
 
-// The folder at the card root, for example "/media/anna/CARD/". A root that is missing or
-// cannot be read gives a folder without entries.
-std::unique_ptr<CardFolder> openCardFolder(const std::string &cardRoot);
+class CardRoot;
+
+// The card's root folder, read through the folder opened at the card root. A root that is
+// missing or cannot be read gives a folder without entries.
+std::unique_ptr<CardFolder> openCardFolder(const CardRoot &cardRoot);
 
 } // namespace card

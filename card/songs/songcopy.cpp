@@ -2,6 +2,7 @@
 
 #include "card/fat/cardflush.h"
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/fat/temporaryfile.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
@@ -68,7 +69,8 @@ std::string failureText(Step step, std::error_code error, const std::string &nam
             return "Auf der Karte ist nicht genug Platz für Datei " + name;
         break;
     case Step::ReadBack:
-        return cannotCopy(name) + ": Die Karte " + cardRoot + " kann nicht mehr gelesen werden";
+        return "Datei " + name + " ist auf der Karte, steht aber nicht in der Liste: Die Karte " + cardRoot
+            + " kann nicht mehr gelesen werden";
     case Step::FinishCard:
         return "Die Karte kann nicht mehr beschrieben werden";
     case Step::Place:
@@ -98,12 +100,14 @@ bool isOutOfFileDescriptors(std::error_code error)
 class SongCopy
 {
 public:
-    SongCopy(CardFolder &cardFolder, const std::vector<SongSource> &songs, const CopyProgressReport &progress)
-        : m_cardFolder(cardFolder)
-        , m_cardRoot(cardFolder.root())
+    SongCopy(const CardRoot &cardRoot, CardFolder &cardFolder, const std::vector<SongSource> &songs,
+             const CopyProgressReport &progress)
+        : m_root(cardRoot)
+        , m_cardFolder(cardFolder)
+        , m_cardRoot(cardRoot.path())
         , m_songs(songs)
         , m_report(progress)
-        , m_folder(openFolder(m_cardRoot))
+        , m_folder(cardRoot.get())
     {
         m_progress.songs = songs.size();
         for (const SongSource &song : songs)
@@ -112,17 +116,17 @@ public:
 
     SongCopyResult run()
     {
-        if (!m_folder.isOpen()) {
-            fail(Step::OpenCard, {}, lastError());
+        if (!m_root.isOpen()) {
+            fail(Step::OpenCard, {});
             return std::move(m_result);
         }
-        removeLeftoverTemporaryFiles(m_folder.get(), TemporaryUse::Song);
+        removeLeftoverTemporaryFiles(m_folder, TemporaryUse::Song);
         while (m_next < m_songs.size() && !m_result.failure && !m_result.cancelled)
             copyGroup();
         // A copy that wrote no group, or stopped after one, has left the card changes of its own
         // (leftovers removed, temporary files let go) that no flush has written yet.
         if (!m_flushed) {
-            if (const std::error_code error = flushVolumeThenCardCache(m_folder.get()); error && !m_result.failure)
+            if (const std::error_code error = flushVolumeThenCardCache(m_folder); error && !m_result.failure)
                 fail(Step::FinishCard, {}, error);
         }
         return std::move(m_result);
@@ -157,10 +161,10 @@ private:
     void copyGroup()
     {
         m_flushed = false;
-        SongGroup group(m_folder.get());
+        SongGroup group(m_root);
         // A group holds two descriptors a song it writes, as many as the program may have; naming
         // its songs takes one more at a time, which this keeps for it.
-        FileDescriptor spare(::dup(m_folder.get()));
+        FileDescriptor spare(::dup(m_folder));
         std::vector<Member> members = plan(group);
         if (members.empty())
             return;
@@ -241,7 +245,7 @@ private:
     bool isHeld(const SongSource &song) const
     {
         struct stat onCard = {};
-        return !song.heldAs.empty() && ::fstatat(m_folder.get(), song.heldAs.c_str(), &onCard, 0) == 0
+        return !song.heldAs.empty() && ::fstatat(m_folder, song.heldAs.c_str(), &onCard, 0) == 0
             && S_ISREG(onCard.st_mode) && static_cast<std::uint64_t>(onCard.st_size) == song.size;
     }
 
@@ -286,7 +290,7 @@ private:
                 sent += member.bytes;
                 // A card unmounted meanwhile, even lazily, would take the group's names where no
                 // scan of the card finds them.
-                if (!leadsToFolder(m_cardRoot, m_folder.get())) {
+                if (!m_root.isStillMounted()) {
                     fail(Step::ReadBack, member.name);
                     cutAt(group, members, 0);
                     return;
@@ -328,7 +332,7 @@ private:
     bool giveName(SongGroup &group, std::vector<Member> &members, std::size_t i)
     {
         Member &member = members[i];
-        auto place = placeOnCard(m_folder.get(), member.ownNames[member.ownName], member.source.get());
+        auto place = placeOnCard(m_folder, member.ownNames[member.ownName], member.source.get());
         for (;;) {
             if (!place) {
                 fail(Step::Place, member.ownNames[member.ownName]);
@@ -343,11 +347,10 @@ private:
             if (!error)
                 break;
             if (error == std::errc::file_exists) {
-                place =
-                    placeOnCard(m_folder.get(), member.ownNames[member.ownName], member.source.get(), place->number);
+                place = placeOnCard(m_folder, member.ownNames[member.ownName], member.source.get(), place->number);
             } else if (isRefusedName(error) && member.ownName + 1 < member.ownNames.size()) {
                 ++member.ownName;
-                place = placeOnCard(m_folder.get(), member.ownNames[member.ownName], member.source.get());
+                place = placeOnCard(m_folder, member.ownNames[member.ownName], member.source.get());
             } else if (const std::size_t last = lastWritten(members); isLackOfSpace(error) && last > i) {
                 cutAt(group, members, last);
             } else {
@@ -421,18 +424,24 @@ private:
             if (member.kind != Kind::PassedOver)
                 names.push_back(member.name);
         }
-        std::vector<std::optional<SongOnCard>> onCard = readSongsOnCard(m_cardFolder, m_folder.get(), names);
+        std::vector<std::optional<SongOnCard>> onCard;
+        if (m_root.isStillMounted())
+            onCard = readSongsOnCard(m_cardFolder, m_folder, names);
+        onCard.resize(names.size());
         auto song = onCard.begin();
+        bool listing = true;
         for (const Member &member : members) {
             if (member.kind == Kind::PassedOver) {
                 m_result.unreadable.push_back(m_songs[member.index].path);
-                continue;
+            } else if (!listing || !*song) {
+                listing = false;
+                // Whole on the card from here, listed or not.
+                m_result.unlisted.push_back(member.name);
+                fail(Step::ReadBack, member.name);
+                ++song;
+            } else {
+                m_result.songs.push_back(std::move(**song++));
             }
-            if (!*song) {
-                fail(Step::ReadBack, member.ownNames[member.ownName]);
-                return;
-            }
-            m_result.songs.push_back(std::move(**song++));
         }
     }
 
@@ -461,18 +470,24 @@ private:
         return false;
     }
 
-    // Only the first failure is told: what follows from it says less.
+    // Only the first failure is told: what follows from it says less. A card unmounted meanwhile
+    // explains any failure: the songs so far are on it, and the rest could not go onto a card that
+    // is no longer there.
     void fail(Step step, const std::string &name, std::error_code error = {})
     {
-        if (!m_result.failure)
-            m_result.failure = failureText(step, error, name, m_cardRoot);
+        if (m_result.failure)
+            return;
+        m_result.cardTakenAway = step != Step::OpenCard && !m_root.isStillMounted();
+        m_result.failure = m_result.cardTakenAway ? "Die Karte " + m_cardRoot + " wurde während des Kopierens entfernt"
+                                                  : failureText(step, error, name, m_cardRoot);
     }
 
+    const CardRoot &m_root;
     CardFolder &m_cardFolder;
     const std::string &m_cardRoot;
     const std::vector<SongSource> &m_songs;
     const CopyProgressReport &m_report;
-    FileDescriptor m_folder;
+    int m_folder;
     CopyProgress m_progress;
     SongCopyResult m_result;
     // The first song of the next group.
@@ -484,16 +499,10 @@ private:
 
 } // namespace
 
-SongCopyResult copySongs(CardFolder &cardFolder, const std::vector<SongSource> &songs,
+SongCopyResult copySongs(const CardRoot &cardRoot, CardFolder &cardFolder, const std::vector<SongSource> &songs,
                          const CopyProgressReport &progress)
 {
-    return SongCopy(cardFolder, songs, progress).run();
-}
-
-SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
-                         const CopyProgressReport &progress)
-{
-    return copySongs(*openCardFolder(cardRoot), songs, progress);
+    return SongCopy(cardRoot, cardFolder, songs, progress).run();
 }
 
 } // namespace card

@@ -79,8 +79,7 @@ std::error_code SongGroup::flushBytes()
 std::error_code SongGroup::name(std::size_t song, const std::string &name)
 {
     TemporaryFile &file = *m_files[song].file;
-    if (const std::error_code error =
-            checked(::renameat2(m_folder, file.name().c_str(), m_folder, name.c_str(), RENAME_NOREPLACE)))
+    if (const std::error_code error = m_root.renameWithoutReplacing(file.name(), name))
         return error;
     file.keepAfterRename();
     // A song left hidden would be on the card and in no scan of it; its entry under the song's name

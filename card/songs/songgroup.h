@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card/fat/cardroot.h"
 #include "card/fat/temporaryfile.h"
 
 #include <cstddef>
@@ -32,7 +33,7 @@ namespace card {
 class SongGroup
 {
 public:
-    explicit SongGroup(int folder) : m_folder(folder) {}
+    explicit SongGroup(const CardRoot &root) : m_root(root), m_folder(root.get()) {}
 
     // The songs written in the group, counted from 0 in the order they were added.
     std::size_t size() const { return m_files.size(); }
@@ -70,6 +71,7 @@ private:
         std::uint64_t bytes = 0;
     };
 
+    const CardRoot &m_root;
     int m_folder;
     std::vector<Member> m_files;
 };

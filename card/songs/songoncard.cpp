@@ -18,20 +18,10 @@ bool isSameFile(const struct stat &a, const struct stat &b)
 
 } // namespace
 
-bool leadsToFolder(const std::string &cardRoot, int folder)
-{
-    struct stat copiedInto = {};
-    struct stat atRoot = {};
-    return ::fstat(folder, &copiedInto) == 0 && ::stat(cardRoot.c_str(), &atRoot) == 0
-        && isSameFile(copiedInto, atRoot);
-}
-
 std::vector<std::optional<SongOnCard>> readSongsOnCard(CardFolder &cardFolder, int folder,
                                                        const std::vector<std::string> &names)
 {
     std::vector<std::optional<SongOnCard>> songs(names.size());
-    if (!leadsToFolder(cardFolder.root(), folder))
-        return songs;
     std::unordered_multimap<std::string, std::size_t> wanted;
     for (std::size_t i = 0; i < names.size(); ++i)
         wanted.emplace(names[i], i);

@@ -10,7 +10,7 @@ std::filesystem::path replayInLogOrder(const std::vector<LoggedWrite> &writes, s
                                        const std::function<void(FatImage &, const CutPoint &)> &look,
                                        const std::function<void(FatImage &)> &returned)
 {
-    const std::filesystem::path rebuilt = scratch / "in-log-order.img";
+    std::filesystem::path rebuilt = scratch / "in-log-order.img";
     std::filesystem::copy_file(before, rebuilt, std::filesystem::copy_options::overwrite_existing);
     FatImage card = FatImage::existing(rebuilt);
     std::fstream bytes(rebuilt, std::ios::binary | std::ios::in | std::ios::out);

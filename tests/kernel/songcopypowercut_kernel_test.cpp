@@ -88,7 +88,8 @@ struct CopyTally
         card.clearDirtyBit();
         const std::vector<RootEntry> directory = readRootDirectory(card.path());
         bool allWhole = true;
-        for (const auto &[name, content] : songs) {
+        for (const auto &song : songs) {
+            const std::string &name = song.first;
             const bool named = std::any_of(directory.begin(), directory.end(),
                                            [&](const RootEntry &entry) { return entry.createdName() == name; });
             if (!named) {
@@ -98,7 +99,7 @@ struct CopyTally
                 }
                 continue;
             }
-            if (card.readIfReadable(name) != content) {
+            if (card.readIfReadable(name) != song.second) {
                 allWhole = false;
                 faults << cut.where << ": " << name << " stands on a part of the song\n";
             }

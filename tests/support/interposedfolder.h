@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@
 class InterposedFolder : public card::CardFolder
 {
 public:
-    explicit InterposedFolder(const std::string &cardRoot) : m_folder(card::openCardFolder(cardRoot)) {}
+    explicit InterposedFolder(const card::CardRoot &cardRoot) : m_folder(card::openCardFolder(cardRoot)) {}
 
     std::optional<std::vector<card::FolderEntry>> entries() override
     {

@@ -6,6 +6,7 @@
 #include "ui/savedialog/dialogfoldervolumes.h"
 #include "ui/savedialog/playlistlocation.h"
 #include "ui/tracklist/checklistrows.h"
+#include "ui/work/slowcardwork.h"
 
 #include <QWidget>
 
@@ -44,11 +45,16 @@ private:
     void MenuUncheckAllClick();
     void MenuEjectCardClick();
     void CheckListBoxFilesDropped(const QByteArrayList &paths, int gap);
+    // The rest of BtnWriteClick, once the dialog has given the file's name.
+    void savePlaylist(const QString &fileName);
 
     // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
-    // Runs a handler; a failure it raises ends up in the error box and never reaches Qt's event loop.
+    // Runs a handler, unless another action is under way; see showingFailures.
     void runHandler(const std::function<void()> &handler);
+    // Runs a handler or what comes after card work; a failure it raises ends up in the error box
+    // and never reaches Qt's event loop.
+    void showingFailures(const std::function<void()> &handler);
     void runHandler(void (TMainForm::*handler)());
     void layOut();
     QFileDialog *saveDialog();
@@ -78,11 +84,11 @@ private:
     QAction *MenuUncheckAll = nullptr;
     QAction *MenuEjectCard = nullptr;
 
-    // Whether a handler runs, waiting on the card perhaps while the window goes on answering.
-    bool m_handlerRunning = false;
     CheckListRows m_rows;
     // What the save dialog offers: the default name at first, then the file last chosen.
     PlaylistLocation m_lastPlaylist;
     // The volumes of the folders the save dialog showed while it was last open.
     DialogFolderVolumes m_dialogFolders;
+    // The card work of the handlers; last, so that it has ended before the rest of the window goes.
+    SlowCardWork m_cardWork;
 };
