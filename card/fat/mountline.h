@@ -7,12 +7,15 @@
 
 namespace card {
 
-// One line of a mount table in the format of /proc/self/mountinfo, the fields the card code asks for.
+// One line of a mount table in the format of /proc/self/mountinfo, the fields that the card code
+// and the window's card selector ask for: the one reader of the table's lines.
 struct MountLine
 {
-    unsigned id = 0;    // the mount's number, as statx gives it too (STATX_MNT_ID)
-    std::string device; // "major:minor"
+    unsigned id = 0;        // the mount's number, as statx gives it too (STATX_MNT_ID)
+    std::string device;     // "major:minor"
+    std::string mountPoint; // with the table's escapes (\ooo) undone
     std::string fileSystem;
+    std::string source; // for example /dev/sdb1; the escapes undone
     std::string superOptions;
 };
 

@@ -12,7 +12,6 @@
 #include "core/amounttext.h"
 #include "core/failure.h"
 
-#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -44,7 +43,7 @@ std::uint64_t entriesOfName(const std::string &name)
 // would give it that name; empty when the copy is to write it.
 std::string heldAs(int folder, const SongSource &song)
 {
-    const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor source = openForReading(song.path);
     if (!source.isOpen())
         return {};
     auto place = placeOnCard(folder, fatSafeName(fileNameOfPath(song.path)), source.get());

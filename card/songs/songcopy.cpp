@@ -217,11 +217,13 @@ private:
                 members.push_back(std::move(member));
                 continue;
             }
-            member.source = FileDescriptor(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+            member.source = openForReading(song.path);
             struct stat before = {};
             if (!member.source.isOpen() && isOutOfFileDescriptors(lastError()) && group.size() > 0)
                 break;
-            if (!member.source.isOpen() || ::fstat(member.source.get(), &before) != 0) {
+            // A song that is no longer a file of its own (a pipe put in its place) has no bytes to
+            // copy.
+            if (!member.source.isOpen() || ::fstat(member.source.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
                 member.kind = Kind::PassedOver;
                 members.push_back(std::move(member));
                 continue;

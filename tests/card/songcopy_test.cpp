@@ -27,6 +27,7 @@
 #include <numeric>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -433,6 +434,19 @@ TEST_F(SongCopy, ACardThatRunsFullEndsTheCopyAndKeepsTheSongsCompleted)
     EXPECT_EQ(*result.failure, "Auf der Karte ist nicht genug Platz für Datei c.mp3");
     EXPECT_EQ(longNames(result), (std::vector<std::string>{"a.mp3", "b.mp3"}));
     EXPECT_EQ(namesIn(card()), (std::vector<std::string>{"a.mp3", "b.mp3"}));
+}
+
+TEST_F(SongCopy, ASongThatBecameAPipeHoldsUpNeitherTheRoomCheckNorTheCopy)
+{
+    // Collected as a song, then a pipe in its place, with no program at its other end.
+    std::vector<card::SongSource> songs = {librarySong("Rohr.mp3", "Lied"), librarySong("danach.mp3", "danach")};
+    fs::remove(songs[0].path);
+    ASSERT_EQ(::mkfifo(songs[0].path.c_str(), 0644), 0);
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), songs); }), "");
+    const card::SongCopyResult result = copyOntoCard(songs, goOn);
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(result.unreadable, std::vector<std::string>{songs[0].path});
+    EXPECT_EQ(namesIn(card()), std::vector<std::string>{"danach.mp3"});
 }
 
 TEST_F(SongCopy, RoomIsCheckedBeforeTheCopyWithWhatIsNeededAndWhatIsFree)

@@ -96,7 +96,7 @@ void takeOrder(const std::string &root)
 {
     const card::CardRoot cardRoot(root);
     MemoryTrackList rows = scanned(cardRoot);
-    core::takePlaylistOrder(rows, card::readPlaylist(cardRoot, "PLAYLIST.DAT"));
+    core::takePlaylistOrder(rows, card::readPlaylist(cardRoot, "PLAYLIST.DAT").value_or(std::vector<std::string>()));
     print(rows);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/drop/songdrop.h"
 #include "ui/messages/applicationtitle.h"
 #include "ui/messages/errorbox.h"
+#include "ui/messages/informationbox.h"
 #include "ui/savedialog/germanfilecolumns.h"
 #include "ui/savedialog/quietfilemodel.h"
 #include "ui/tracklist/albumsort.h"
@@ -348,7 +349,15 @@ void TMainForm::MenuTakePlaylistOrderClick()
                                       "Playliste kann nicht übernommen werden");
             return card::readPlaylist(root, "PLAYLIST.DAT");
         },
-        [this](const std::vector<std::string> &recordNames, bool) { core::takePlaylistOrder(m_rows, recordNames); });
+        [this, path = CardPath](const std::optional<std::vector<std::string>> &recordNames, bool) {
+            if (recordNames)
+                core::takePlaylistOrder(m_rows, *recordNames);
+            else
+                showInformationBox(this, u"NoPlaylist"_s,
+                                   u"Auf der Karte ist noch keine Playliste: Datei %1 gibt es nicht. Die "
+                                   u"Reihenfolge bleibt, wie sie ist."_s.arg(
+                                       QFile::decodeName(QByteArray::fromStdString(path + "PLAYLIST.DAT"))));
+        });
 }
 
 void TMainForm::MenuCheckAllClick()
