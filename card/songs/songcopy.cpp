@@ -162,10 +162,12 @@ private:
     {
         m_flushed = false;
         SongGroup group(m_root);
-        // A group holds two descriptors a song it writes, as many as the program may have; naming
-        // its songs takes one more at a time, which this keeps for it.
+        // A group holds two descriptors a song it writes, as many as the program may have; asking
+        // whether the card is still mounted, naming its songs and reading them back take one more
+        // at a time, which this keeps for them.
         FileDescriptor spare(::dup(m_folder));
         std::vector<Member> members = plan(group);
+        spare = FileDescriptor();
         if (members.empty())
             return;
         if (const std::error_code error = group.size() > 0 ? group.claim() : std::error_code()) {
@@ -182,7 +184,6 @@ private:
             fail(Step::Flush, firstWritten(members).name, error);
             return;
         }
-        spare = FileDescriptor();
         if (!giveNames(group, members))
             return;
         if (const std::error_code error = group.flushNames()) {
