@@ -80,6 +80,18 @@ std::optional<MountLine> mountNumbered(std::istream &mountInfo, unsigned id)
     return std::nullopt;
 }
 
+std::optional<MountLine> deviceMount(std::istream &mountInfo, unsigned major, unsigned minor)
+{
+    const std::string device = std::to_string(major) + ':' + std::to_string(minor);
+    std::optional<MountLine> found;
+    std::string line;
+    while (std::getline(mountInfo, line)) {
+        if (std::optional<MountLine> mount = parseMountLine(line); mount && mount->device == device)
+            found = std::move(mount);
+    }
+    return found;
+}
+
 std::string superOption(std::string_view superOptions, std::string_view key)
 {
     for (std::string_view option : split(superOptions, ',')) {

@@ -25,6 +25,10 @@ std::optional<MountLine> parseMountLine(std::string_view line);
 // The line of the mount numbered `id`; nothing when the table holds no such mount any more.
 std::optional<MountLine> mountNumbered(std::istream &mountInfo, unsigned id);
 
+// The mount of the device "major:minor": its last line, since later lines are mounted over earlier
+// ones; nothing when the table does not list it.
+std::optional<MountLine> deviceMount(std::istream &mountInfo, unsigned major, unsigned minor);
+
 // The value of the option `key=value` among the super options, with the table's escapes (\ooo, for
 // a space or a comma in a path) undone; empty without it.
 std::string superOption(std::string_view superOptions, std::string_view key);

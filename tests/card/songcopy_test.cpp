@@ -464,10 +464,11 @@ TEST_F(SongCopy, RoomIsCheckedBeforeTheCopyWithWhatIsNeededAndWhatIsFree)
               "Karte kann höchstens 4,2 GB groß sein");
     EXPECT_EQ(check(0xffffffffULL),
               "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 GB, frei sind 4,1 MB");
-    // Each song takes whole clusters: a thousand bytes take 4 KiB.
+    // Each song takes whole clusters: a thousand bytes take 4 KiB, and 1024 of them fill the card.
     std::vector<card::SongSource> small(1030, {"/musik/klein.mp3", 1000});
     EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), small); }),
-              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 MB, frei sind 4,1 MB");
+              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 MB, frei sind 4,1 MB; nur die ersten 1024 "
+              "der 1030 Lieder passen darauf");
     // A song of exactly the free space fits, as it does for cp.
     struct statvfs volume = {};
     ASSERT_EQ(::statvfs(cardRoot().c_str(), &volume), 0);
@@ -494,7 +495,8 @@ TEST_F(SongCopy, RoomIsCheckedForTheSongsTheCardDoesNotHoldAlready)
     std::vector<card::SongSource> others = {librarySong("n/a.mp3", std::string(1000000, 'x')),
                                             librarySong("n/b.mp3", std::string(1000000, 'y'))};
     EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), others); }),
-              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 2,1 MB, frei sind 1,1 MB");
+              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 2,1 MB, frei sind 1,1 MB; nur das erste der 2 "
+              "Lieder passt darauf");
 }
 
 // The song is whole on the card, under its name: the text says so, and never that it could not be

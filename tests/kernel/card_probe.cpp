@@ -19,6 +19,10 @@
 //                                 "unmount anyway" does, and the copy goes on; before the last
 //                                 line, "read N entries": how many the copy read of the card's
 //                                 folder
+//   card_probe fit ROOT PATH...   what the room check says of the paths dropped onto the card ("fits"
+//                                 or its failure text), then the copy all the same, as when
+//                                 another program took the room meanwhile: "copied N" with the
+//                                 number of songs copied, and last "copied" or the failure text
 //   card_probe swap ROOT COMMAND PATH...
 //                                 as the window meets a card put in after the search: notes the
 //                                 card at ROOT as a search does, runs COMMAND with the shell (which
@@ -170,6 +174,23 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
 }
 
+void fit(const char *root, char **paths, int count)
+{
+    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                                   [](const card::Collecting &) { return true; });
+    const card::CardRoot cardRoot(root);
+    try {
+        card::checkRoomFor(cardRoot, dropped->songs);
+        std::puts("fits");
+    } catch (const core::Failure &failure) {
+        std::puts(failure.what());
+    }
+    const card::SongCopyResult result = card::copySongs(cardRoot, *card::openCardFolder(cardRoot), dropped->songs,
+                                                        [](const card::CopyProgress &) { return true; });
+    std::printf("copied %zu\n", result.songs.size());
+    std::puts(result.failure ? result.failure->c_str() : "copied");
+}
+
 void swapCards(const std::string &root, const char *command, char **paths, int count)
 {
     std::optional<card::VolumeId> searched;
@@ -241,6 +262,8 @@ int main(int argc, char **argv)
             swapCards(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "copy" && argc >= 4)
             copy(argv[2], argv[3], argv + 4, argc - 4);
+        else if (command == "fit" && argc >= 4)
+            fit(argv[2], argv + 3, argc - 3);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else {
@@ -249,7 +272,7 @@ int main(int argc, char **argv)
                 "PATH... "
                 "| "
                 "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH... | "
-                "card_probe swap ROOT COMMAND PATH... | card_probe drop ROOT PATH...\n",
+                "card_probe fit ROOT PATH... | card_probe swap ROOT COMMAND PATH... | card_probe drop ROOT PATH...\n",
                 stderr);
             return 2;
         }

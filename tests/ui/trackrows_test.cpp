@@ -5,6 +5,7 @@
 #include "card/playerplaylist/playlistwriter.h"
 #include "core/playlistformat.h"
 #include "ui/tracklist/checklistrows.h"
+#include "ui/tracklist/songlengthreader.h"
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/window/main.h"
 
@@ -98,6 +99,7 @@ void TrackRowsTest::aLongNameThatDiffersIsPaintedAfterTheShortName()
     CheckListRows rows(list);
     const QString longName = u"Alte Viertel – Live im Großen Saal 1998.mp3"_s;
     rows.append("ALTVIE~1.MP3", longName.toStdString());
+    list->item(0)->setData(songLengthRole, qint64{187400});
     rows.append("ALTVIE~1.MP3", "");
     // The same name in other letters' case is no other name on FAT.
     rows.append("B.MP3", "b.mp3");
@@ -127,11 +129,11 @@ void TrackRowsTest::aLongNameThatDiffersIsPaintedAfterTheShortName()
 
     QCOMPARE(viewport.copy(list->visualItemRect(list->item(2))), viewport.copy(list->visualItemRect(list->item(3))));
 
-    // The tooltip holds the whole long name.
+    // The tooltip holds the whole long name and the song's length.
     const QPoint onRow = list->visualItemRect(list->item(0)).center();
     QHelpEvent help(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
     QApplication::sendEvent(list->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), longName);
+    QTRY_COMPARE(QToolTip::text(), longName + u"\nLänge: 3:07"_s);
     QToolTip::hideText();
 }
 
