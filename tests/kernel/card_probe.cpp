@@ -176,8 +176,8 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
 
 void fit(const char *root, char **paths, int count)
 {
-    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
-                                                   [](const card::Collecting &) { return true; });
+    auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                             [](const card::Collecting &) { return true; });
     const card::CardRoot cardRoot(root);
     try {
         card::checkRoomFor(cardRoot, dropped->songs);
