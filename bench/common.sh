@@ -47,12 +47,14 @@ syscalls() {
 
 # Boots user-mode Linux on the image (mount options, image, then the command) and shows what the
 # command printed; stops the benchmark when the machine or the command failed. A benchmark runs
-# for minutes in the machine, more on a loaded host, so the machine gets an hour unless told.
+# for minutes in the machine, more on a loaded host, so the machine gets an hour unless told. The
+# array uml_flags, where set, holds more of uml-run's options.
 run_in_uml() {
     local options=$1 image=$2 work
     shift 2
     work=$(dirname "$image")/machine
-    UML_RUN_TIMEOUT=${UML_RUN_TIMEOUT:-3600} "$uml_run" -o "$options" "$image" "$work" "$@" || exit 1
+    UML_RUN_TIMEOUT=${UML_RUN_TIMEOUT:-3600} "$uml_run" ${uml_flags[@]+"${uml_flags[@]}"} -o "$options" "$image" \
+        "$work" "$@" || exit 1
     cat "$work/stdout"
     if [ "$(cat "$work/status")" != 0 ]; then
         echo "the benchmark failed inside user-mode Linux:" >&2

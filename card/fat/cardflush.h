@@ -13,6 +13,18 @@ namespace card {
 // given. The entry follows in a flush of its own.
 std::error_code flushBytesAndChain(int file, int through);
 
+// Starts sending the file's bytes to the medium and returns, so that the card writes one file
+// while the next is copied; writeBytes waits for them.
+std::error_code startWritingBytes(int file);
+// Sends the file's bytes to the medium and waits until they are there, without its entry (see
+// flushBytesAndChain). Nothing is safe on the card before the next flush.
+std::error_code writeBytes(int file);
+
+// Writes what the volume holds changed (on FAT every file's entry and the FAT) without asking
+// the card to empty its cache, so that one flush after many files makes them all safe. Nothing to
+// do elsewhere, where only a file's or folder's own flush writes what it holds.
+std::error_code writeVolume(int fd);
+
 // The last step of a change to a card. On FAT the whole volume is written out first: FAT32 keeps
 // a count of free clusters apart from the FAT, which only that writes; and under the "flush" mount
 // option the driver sends metadata to the card on its own as files are closed or cut, and a

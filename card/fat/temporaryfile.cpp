@@ -119,17 +119,10 @@ std::error_code TemporaryFile::create()
         }
         if (locked && !nameStandsFor(m_folder, name, file.get()))
             continue;
-        // A song's file proves itself a leftover by its hidden attribute alone, so the entry is
-        // written hidden while it still names no cluster. Elsewhere than on FAT it has none, and
-        // where the driver refuses it the file goes without: it cannot prove itself then, and
-        // stays after a cut, as elsewhere.
+        // A song's file proves itself a leftover by its hidden attribute alone. Elsewhere than on
+        // FAT it has none, and where the driver refuses it the file goes without: it cannot prove
+        // itself then, and stays after a cut, as elsewhere.
         m_hidden = m_use == TemporaryUse::Song && !setFatHidden(file.get(), true);
-        if (m_hidden) {
-            if (const std::error_code error = checked(::fsync(file.get()))) {
-                ::unlinkat(m_folder, name.c_str(), 0);
-                return error;
-            }
-        }
         m_file = std::move(file);
         m_name = std::move(name);
         return {};

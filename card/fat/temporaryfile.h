@@ -31,8 +31,9 @@ public:
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
     // The reason the file could not be created, if it could not. The file is locked while it is
-    // open, so that no other save or copy takes it for a leftover. A song's file is hidden on FAT,
-    // and its entry written so, before it holds a byte.
+    // open, so that no other save or copy takes it for a leftover. A song's file is hidden on FAT
+    // from the start; its writer sends the entry to the card so (writeVolume, then a flush) before
+    // the file names a cluster.
     std::error_code create();
 
     FileDescriptor &file() { return m_file; }

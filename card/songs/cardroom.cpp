@@ -29,8 +29,9 @@ std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
 }
 
 // The name the copy will give the song on the card; nothing when the card holds it already,
-// with the same bytes, under that name, and the copy writes nothing.
-std::optional<std::string> nameToWrite(int folder, const SongSource &song)
+// with the same bytes, under that name, and the copy writes nothing: the song then notes that
+// name, for the copy.
+std::optional<std::string> nameToWrite(int folder, SongSource &song)
 {
     const std::string ownName = fatSafeName(nameOnCardOf(song));
     const FileDescriptor source = openForReading(song.path);
@@ -39,8 +40,10 @@ std::optional<std::string> nameToWrite(int folder, const SongSource &song)
     const auto place = placeOnCard(folder, ownName, sameSongAs(song, source.get()));
     if (!place)
         return ownName;
-    if (place->onCard == NameOnCard::SameSong)
+    if (place->onCard == NameOnCard::SameSong) {
+        song.heldAs = place->name;
         return std::nullopt;
+    }
     return place->name;
 }
 
@@ -60,7 +63,7 @@ std::string songsThatFitText(std::size_t fitting, std::size_t songs)
 
 } // namespace
 
-void checkRoomFor(const CardRoot &cardRoot, const std::vector<SongSource> &songs)
+void checkRoomFor(const CardRoot &cardRoot, std::vector<SongSource> &songs)
 {
     for (const SongSource &song : songs) {
         if (song.size > largestFatFile)
@@ -90,7 +93,8 @@ void checkRoomFor(const CardRoot &cardRoot, const std::vector<SongSource> &songs
     std::size_t toWrite = 0;
     std::size_t fitting = 0;
     enum class Short { Nothing, Bytes, Entries } firstShort = Short::Nothing;
-    for (const SongSource &song : songs) {
+    for (SongSource &song : songs) {
+        song.heldAs.clear();
         const std::optional<std::string> name = nameToWrite(folder, song);
         if (!name)
             continue;

@@ -12,9 +12,11 @@
 #include "card/files/pathparts.h"
 #include "card/files/readfailures.h"
 #include "card/files/systemerror.h"
+#include "songgroup.h"
 #include "songnames.h"
 #include "songplace.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -49,13 +51,13 @@ enum class Step {
     Place,
     // Making a new entry in the root folder: the temporary file's, or the song's name for it.
     Entry,
-    // Claiming the song's clusters and sending it its bytes.
+    // Claiming the songs' clusters and sending them their bytes.
     Write,
-    // Flushing the song and its folder, and letting the file go.
+    // Flushing the group's bytes or names, and letting the files go.
     Flush,
-    // Reading the song's entry back from the card.
+    // Reading the song's entry back from the card, or finding the card still there.
     ReadBack,
-    // Writing out what the volume keeps apart, after the last song.
+    // Writing out what the copy changed beside the groups, after the last song.
     FinishCard,
 };
 
@@ -92,6 +94,23 @@ std::string failureText(Step step, std::error_code error, const std::string &nam
     return cannotCopy(name);
 }
 
+// The bounds of a group of songs written together (see SongGroup). Three flushes a group make
+// a flush for every 85 songs or more at most, where each song used to take five. A card that is
+// pulled, or a computer that loses power, costs at most the songs of the group under way, that
+// is at most a few seconds of copying.
+constexpr std::size_t mostSongsInGroup = 256;
+constexpr auto longestGroup = std::chrono::seconds(3);
+// What the first group may claim, before the card's speed is known; each later group takes what
+// the one before it wrote in the time a group may last.
+constexpr std::uint64_t firstGroupBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t fewestGroupBytes = std::uint64_t{4} << 20;
+constexpr std::uint64_t mostGroupBytes = std::uint64_t{1} << 30;
+
+bool isOutOfFileDescriptors(std::error_code error)
+{
+    return error == std::errc::too_many_files_open || error == std::errc::too_many_files_open_in_system;
+}
+
 class SongCopy
 {
 public:
@@ -117,19 +136,20 @@ public:
         }
         removeLeftoverTemporaryFiles(m_folder, TemporaryUse::Song);
         startConversions();
-        for (const SongSource &song : m_songs) {
-            if (!copy(song))
-                break;
+        while (m_next < m_songs.size() && !m_result.failure && !m_result.cancelled)
+            copyGroup();
+        // A copy that wrote no group, or stopped after one, has left the card changes of its own
+        // (leftovers removed, temporary files let go) that no flush has written yet.
+        if (!m_flushed) {
+            if (const std::error_code error = flushVolumeThenCardCache(m_folder); error && !m_result.failure)
+                fail(Step::FinishCard, {}, error);
         }
-        // The songs' entries are on the card already; this writes what FAT32 counts apart.
-        if (const std::error_code error = flushVolumeThenCardCache(m_folder); error && !m_result.failure)
-            fail(Step::FinishCard, {}, error);
         return std::move(m_result);
     }
 
 private:
     // The songs to convert, on every core, but for those that an earlier drop converted onto the
-    // card already.
+    // card already, which are held under the name found now.
     void startConversions()
     {
         std::vector<ConversionJob> jobs;
@@ -142,8 +162,10 @@ private:
                 continue;
             const std::string ownName = fatSafeName(nameOnCardOf(source));
             const auto place = placeOnCard(m_folder, ownName, sameSongAs(source, file.get()));
-            if (place && place->onCard == NameOnCard::SameSong)
+            if (place && place->onCard == NameOnCard::SameSong) {
+                m_convertedHeld[song] = place->name;
                 continue;
+            }
             m_jobOf[song] = jobs.size();
             jobs.push_back({source.path, sourceIdentity(file.get())});
         }
@@ -151,107 +173,341 @@ private:
             m_conversions = std::make_unique<ConversionPool>(std::move(jobs));
     }
 
-    // Copies one song; false when the copy ends here.
-    bool copy(const SongSource &song)
+    enum class Kind {
+        // Written in the group, into its file `file`.
+        Written,
+        // On the card already, with the same bytes, under `name`.
+        Held,
+        // Not to be read, or not whole: named afterwards, and the copy goes on.
+        PassedOver,
+    };
+
+    // A song of the group under way, in the copy's order.
+    struct Member
     {
-        const std::vector<std::string> ownNames = storableNames(fatSafeName(nameOnCardOf(song)));
-        auto ownName = ownNames.begin();
-        const std::size_t index = m_progress.song++;
-        m_progress.name = *ownName;
-        m_progress.converting = song.converted;
-        const std::uint64_t bytesBefore = m_progress.bytesCopied;
-        const std::uint64_t bytesAfter = bytesBefore + song.size;
-        if (!report())
-            return false;
+        std::size_t index = 0; // in the copy's songs
+        Kind kind = Kind::Written;
+        std::vector<std::string> ownNames;
+        std::size_t ownName = 0; // the one of its names it is given
+        std::string name;
+        FileDescriptor source;
+        std::uint64_t bytes = 0;
+        std::size_t file = 0; // in the group
+        // Where the dialog's count of bytes stands when the song is done.
+        std::uint64_t bytesAfter = 0;
+    };
 
-        const FileDescriptor source = openForReading(song.path);
-        struct stat before = {};
-        // A song that is no longer a file of its own (a pipe put in its place) has no bytes to copy.
-        if (!source.isOpen() || ::fstat(source.get(), &before) != 0 || !S_ISREG(before.st_mode))
-            return passOver(song, bytesAfter);
-        const SameSongTest isSameSong = sameSongAs(song, source.get());
-        auto place = placeOnCard(m_folder, *ownName, isSameSong);
-        if (!place)
-            return fail(Step::Place, *ownName);
-        if (place->onCard == NameOnCard::SameSong)
-            return taken(place->name, bytesAfter);
-
-        TemporaryFile temporary(m_folder, TemporaryUse::Song);
-        if (const std::error_code error = temporary.create())
-            return fail(Step::Entry, *ownName, error);
-        const auto size = song.converted ? song.size : static_cast<std::uint64_t>(before.st_size);
-        if (const std::error_code error = claimClusters(temporary.file().get(), size))
-            return fail(Step::Write, *ownName, error);
-        if (song.converted) {
-            bool whole = false;
-            if (const std::error_code error = writeConverted(index, temporary.file().get(), whole))
-                return fail(Step::Write, *ownName, error);
-            if (m_result.cancelled)
-                return false;
-            // A song that could not be converted whole leaves nothing behind but its temporary
-            // file, which goes.
-            if (!whole)
-                return passOver(song, bytesAfter);
-        } else {
-            if (const std::error_code error = copyBytes(source.get(), temporary.file().get()))
-                return fail(Step::Write, *ownName, error);
-            if (m_result.cancelled)
-                return false;
-            // A song that another program shortened or lengthened meanwhile is not the song that
-            // was dropped, nor whole.
-            struct stat after = {};
-            if (m_progress.bytesCopied - bytesBefore != size || ::fstat(source.get(), &after) != 0
-                || after.st_size != before.st_size)
-                return passOver(song, bytesAfter);
+    // Writes the songs from the next on, as many as one group takes, and lists them.
+    void copyGroup()
+    {
+        m_flushed = false;
+        SongGroup group(m_root);
+        // A group holds two descriptors a song it writes, as many as the program may have; asking
+        // whether the card is still mounted, naming its songs and reading them back take one more
+        // at a time, which this keeps for them.
+        FileDescriptor spare(::dup(m_folder));
+        std::vector<Member> members = plan(group);
+        spare = FileDescriptor();
+        if (members.empty())
+            return;
+        if (const std::error_code error = group.size() > 0 ? group.claim() : std::error_code()) {
+            const std::size_t failing = memberOfFile(members, group.size());
+            fail(Step::Write, members[failing].name, error);
+            members.erase(members.begin() + static_cast<std::ptrdiff_t>(failing), members.end());
         }
-        if (const std::error_code error = flushBytesAndChain(temporary.file().get(), m_folder))
-            return fail(Step::Flush, *ownName, error);
-
-        // No file is replaced: should the name have been taken since it was chosen, by another
-        // copy of the program dropping the same song perhaps, it is looked at again, and the next
-        // number tried where it holds other bytes. A name the card refuses gives way to the next
-        // name it may store.
-        while (const std::error_code error = m_root.renameWithoutReplacing(temporary.name(), place->name)) {
-            if (error == std::errc::file_exists) {
-                place = placeOnCard(m_folder, *ownName, isSameSong, place->number);
-            } else if (isRefusedName(error) && std::next(ownName) != ownNames.end()) {
-                ++ownName;
-                place = placeOnCard(m_folder, *ownName, isSameSong);
-            } else {
-                return fail(Step::Entry, *ownName, error);
-            }
-            if (!place)
-                return fail(Step::Place, *ownName);
-            if (place->onCard == NameOnCard::SameSong)
-                return taken(place->name, bytesAfter);
+        sendBytes(group, members);
+        if (!writtenIn(members)) {
+            list(members);
+            return;
         }
-        temporary.keepAfterRename();
-        // The entry under the song's name is written by the file's own flush, with its clusters,
-        // which are on the card already, and without the hidden attribute; then the folder's,
-        // for the temporary name's entry, which is gone.
-        if (const std::error_code error = temporary.unhide())
-            return fail(Step::Flush, *ownName, error);
-        if (const std::error_code error = checked(::fsync(temporary.file().get())))
-            return fail(Step::Flush, *ownName, error);
-        if (const std::error_code error = checked(::fsync(m_folder)))
-            return fail(Step::Flush, *ownName, error);
-        if (const std::error_code error = checked(temporary.file().close()))
-            return fail(Step::Flush, *ownName, error);
-        return taken(place->name, bytesAfter);
+        if (const std::error_code error = group.flushBytes()) {
+            fail(Step::Flush, firstWritten(members).name, error);
+            return;
+        }
+        if (!giveNames(group, members))
+            return;
+        if (const std::error_code error = group.flushNames()) {
+            fail(Step::Flush, firstWritten(members).name, error);
+            return;
+        }
+        m_flushed = true;
+        list(members);
     }
 
-    // Claims the song's clusters before a byte is written, and sends their chain to the card. A
-    // copy may take longer than the system waits before it writes a changed file's entry on its
-    // own, and that entry names the file's clusters: it must never name clusters whose chain the
-    // card does not hold, or removing the leftover after a power cut would free clusters of
-    // another file. Where clusters cannot be claimed ahead, the copy goes on without.
-    std::error_code claimClusters(int file, std::uint64_t size)
+    // The songs of the next group, from the next song on, each written one with its temporary
+    // file: up to the group's bounds, or up to the first song whose file the card has no room
+    // or the program no descriptor for, which then starts the next group.
+    std::vector<Member> plan(SongGroup &group)
     {
-        if (size == 0)
-            return {};
-        if (const std::error_code error = checked(::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size))))
-            return error == std::errc::operation_not_supported ? std::error_code() : error;
-        return flushBytesAndChain(file, m_folder);
+        std::vector<Member> members;
+        std::uint64_t claimed = 0;
+        std::uint64_t bytesAfter = m_progress.bytesCopied;
+        for (; m_next < m_songs.size() && group.size() < mostSongsInGroup; ++m_next) {
+            const SongSource &song = m_songs[m_next];
+            if (group.size() > 0 && claimed + song.size > m_groupBytes)
+                break;
+            Member member;
+            member.index = m_next;
+            member.ownNames = storableNames(fatSafeName(nameOnCardOf(song)));
+            member.name = member.ownNames.front();
+            bytesAfter += song.size;
+            member.bytesAfter = bytesAfter;
+            if (const std::optional<std::string> held = heldAs(m_next)) {
+                member.kind = Kind::Held;
+                member.name = *held;
+                members.push_back(std::move(member));
+                continue;
+            }
+            member.source = openForReading(song.path);
+            struct stat before = {};
+            if (!member.source.isOpen() && isOutOfFileDescriptors(lastError()) && group.size() > 0)
+                break;
+            // A song that is no longer a file of its own (a pipe put in its place) has no bytes to
+            // copy.
+            if (!member.source.isOpen() || ::fstat(member.source.get(), &before) != 0 || !S_ISREG(before.st_mode)
+                || (song.converted && !m_jobOf.contains(m_next))) {
+                member.kind = Kind::PassedOver;
+                members.push_back(std::move(member));
+                continue;
+            }
+            member.bytes = song.converted ? song.size : static_cast<std::uint64_t>(before.st_size);
+            // A converted song's length is known only once it is converted: its clusters are taken
+            // as its bytes arrive, within the group's few seconds, which the system never waits
+            // out before it writes a file's entry.
+            if (const std::error_code error = group.add(song.converted ? 0 : member.bytes)) {
+                if ((isLackOfSpace(error) || isOutOfFileDescriptors(error)) && group.size() > 0)
+                    break;
+                fail(Step::Entry, member.name, error);
+                break;
+            }
+            member.file = group.size() - 1;
+            claimed += member.bytes;
+            members.push_back(std::move(member));
+        }
+        return members;
+    }
+
+    // The name under which the card holds the song already: for a song of another format, as its
+    // conversion's source found it; else as the room check found it, which read both whole, so a
+    // file under that name that has another length since is not the song.
+    std::optional<std::string> heldAs(std::size_t index) const
+    {
+        const SongSource &song = m_songs[index];
+        if (song.converted) {
+            const auto held = m_convertedHeld.find(index);
+            return held == m_convertedHeld.end() ? std::nullopt : std::optional(held->second);
+        }
+        struct stat onCard = {};
+        if (!song.heldAs.empty() && ::fstatat(m_folder, song.heldAs.c_str(), &onCard, 0) == 0 && S_ISREG(onCard.st_mode)
+            && static_cast<std::uint64_t>(onCard.st_size) == song.size)
+            return song.heldAs;
+        return std::nullopt;
+    }
+
+    // Sends each written song's bytes into its file, song by song as the dialog shows them. Ends
+    // the group early, after the last whole song, when it has taken as long as a group may, when
+    // the user cancels and when the card fails or leaves.
+    void sendBytes(SongGroup &group, std::vector<Member> &members)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t sent = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            Member &member = members[i];
+            const SongSource &song = m_songs[member.index];
+            ++m_progress.song;
+            m_progress.name = member.ownNames[member.ownName];
+            m_progress.converting = song.converted;
+            const std::uint64_t bytesBefore = m_progress.bytesCopied;
+            if (!report()) {
+                cutAt(group, members, i);
+                return;
+            }
+            if (member.kind == Kind::Written) {
+                bool whole = true;
+                const std::error_code error = song.converted
+                    ? writeConverted(member.index, group.file(member.file), whole)
+                    : copyBytes(member.source.get(), group.file(member.file));
+                if (error) {
+                    fail(Step::Write, member.name, error);
+                    cutAt(group, members, i);
+                    return;
+                }
+                if (m_result.cancelled) {
+                    cutAt(group, members, i);
+                    return;
+                }
+                // A song that another program shortened or lengthened meanwhile is not the song
+                // that was dropped, nor whole; nor is one that could not be converted whole.
+                struct stat after = {};
+                if (!whole
+                    || (!song.converted
+                        && (m_progress.bytesCopied - bytesBefore != member.bytes
+                            || ::fstat(member.source.get(), &after) != 0
+                            || static_cast<std::uint64_t>(after.st_size) != member.bytes))) {
+                    group.letGo(member.file);
+                    member.kind = Kind::PassedOver;
+                } else if (const std::error_code error = group.bytesSent(member.file)) {
+                    fail(Step::Write, member.name, error);
+                    cutAt(group, members, i);
+                    return;
+                }
+                sent += member.bytes;
+                // A card unmounted meanwhile, even lazily, would take the group's names where no
+                // scan of the card finds them.
+                if (!m_root.isStillMounted()) {
+                    fail(Step::ReadBack, member.name);
+                    cutAt(group, members, 0);
+                    return;
+                }
+            }
+            m_progress.bytesCopied = member.bytesAfter;
+            if (std::chrono::steady_clock::now() - start >= longestGroup && i + 1 < members.size()) {
+                cutAt(group, members, i + 1);
+                break;
+            }
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (sent > 0 && took >= longestGroup / 4) {
+            const double fitting =
+                static_cast<double>(sent) / took.count() * std::chrono::duration<double>(longestGroup).count();
+            m_groupBytes = std::clamp(static_cast<std::uint64_t>(fitting), fewestGroupBytes, mostGroupBytes);
+        }
+    }
+
+    // Gives each written song its name. No file is replaced: should a name have been taken since
+    // the group began, by a song before it in the group with the same name, or by another copy of
+    // the program dropping the same song perhaps, the next number is tried where it holds other
+    // bytes, and a song found there with the same bytes is that song. A name the card refuses
+    // gives way to the next name it may store. Where the card's root folder runs out of entries,
+    // the group's last songs give theirs back and start the next group. False when the copy ends
+    // with the group, without a name flushed.
+    bool giveNames(SongGroup &group, std::vector<Member> &members)
+    {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].kind == Kind::Written && !giveName(group, members, i)) {
+                cutAt(group, members, i);
+                return writtenIn(members);
+            }
+        }
+        return true;
+    }
+
+    // False when the song cannot be given a name, which ends the copy.
+    bool giveName(SongGroup &group, std::vector<Member> &members, std::size_t i)
+    {
+        Member &member = members[i];
+        const SameSongTest isSameSong = sameSongAs(m_songs[member.index], member.source.get());
+        auto place = placeOnCard(m_folder, member.ownNames[member.ownName], isSameSong);
+        for (;;) {
+            if (!place) {
+                fail(Step::Place, member.ownNames[member.ownName]);
+                return false;
+            }
+            if (place->onCard == NameOnCard::SameSong) {
+                group.letGo(member.file);
+                member.kind = Kind::Held;
+                break;
+            }
+            const std::error_code error = group.name(member.file, place->name);
+            if (!error)
+                break;
+            if (error == std::errc::file_exists) {
+                place = placeOnCard(m_folder, member.ownNames[member.ownName], isSameSong, place->number);
+            } else if (isRefusedName(error) && member.ownName + 1 < member.ownNames.size()) {
+                ++member.ownName;
+                place = placeOnCard(m_folder, member.ownNames[member.ownName], isSameSong);
+            } else if (const std::size_t last = lastWritten(members); isLackOfSpace(error) && last > i) {
+                cutAt(group, members, last);
+            } else {
+                fail(Step::Entry, member.ownNames[member.ownName], error);
+                return false;
+            }
+        }
+        member.name = place->name;
+        return true;
+    }
+
+    // Takes the songs from `first` on out of the group, their files removed; they start the next
+    // group, unless the copy ends.
+    void cutAt(SongGroup &group, std::vector<Member> &members, std::size_t first)
+    {
+        if (first >= members.size())
+            return;
+        for (std::size_t i = first; i < members.size(); ++i) {
+            if (members[i].kind == Kind::Written) {
+                group.cutAt(members[i].file);
+                break;
+            }
+        }
+        // The dialog goes back to the first of them, if it showed them.
+        m_next = members[first].index;
+        m_progress.song = std::min(m_progress.song, members[first].index);
+        m_progress.bytesCopied =
+            std::min(m_progress.bytesCopied, members[first].bytesAfter - m_songs[members[first].index].size);
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(first), members.end());
+    }
+
+    static bool writtenIn(const std::vector<Member> &members)
+    {
+        return std::any_of(members.begin(), members.end(),
+                           [](const Member &member) { return member.kind == Kind::Written; });
+    }
+
+    static const Member &firstWritten(const std::vector<Member> &members)
+    {
+        return *std::find_if(members.begin(), members.end(),
+                             [](const Member &member) { return member.kind == Kind::Written; });
+    }
+
+    // The index of the group's last written song; 0 when there is none.
+    static std::size_t lastWritten(const std::vector<Member> &members)
+    {
+        for (std::size_t i = members.size(); i > 0; --i) {
+            if (members[i - 1].kind == Kind::Written)
+                return i - 1;
+        }
+        return 0;
+    }
+
+    // The index of the member written into the group's file.
+    static std::size_t memberOfFile(const std::vector<Member> &members, std::size_t file)
+    {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].kind == Kind::Written && members[i].file == file)
+                return i;
+        }
+        return members.size();
+    }
+
+    // The group's songs are in place under their names: read back as the card lists them (see
+    // readSongsOnCard), and listed in order. A song that cannot be read back ends the copy; the
+    // songs of the group after it are whole on the card, but not listed.
+    void list(const std::vector<Member> &members)
+    {
+        std::vector<std::string> names;
+        for (const Member &member : members) {
+            if (member.kind != Kind::PassedOver)
+                names.push_back(member.name);
+        }
+        std::vector<std::optional<SongOnCard>> onCard;
+        if (m_root.isStillMounted())
+            onCard = readSongsOnCard(m_cardFolder, m_folder, names);
+        onCard.resize(names.size());
+        auto song = onCard.begin();
+        bool listing = true;
+        for (const Member &member : members) {
+            if (member.kind == Kind::PassedOver) {
+                m_result.unreadable.push_back(m_songs[member.index].path);
+            } else if (!listing || !*song) {
+                listing = false;
+                // Whole on the card from here, listed or not.
+                m_result.unlisted.push_back(member.name);
+                fail(Step::ReadBack, member.name);
+                ++song;
+            } else {
+                m_result.songs.push_back(std::move(**song++));
+            }
+        }
     }
 
     // Ends early, without an error, when the user cancels.
@@ -276,6 +532,7 @@ private:
     // error, when the user cancels.
     std::error_code writeConverted(std::size_t song, int target, bool &whole)
     {
+        whole = false;
         ConvertedSong &converted = m_conversions->song(m_jobOf.at(song));
         for (;;) {
             ConvertedSong::Taken taken = converted.take(conversionWait);
@@ -316,39 +573,6 @@ private:
         return {};
     }
 
-    bool report()
-    {
-        estimateTimeLeft();
-        if (m_report(m_progress))
-            return true;
-        m_result.cancelled = true;
-        return false;
-    }
-
-    // The song is in place under the name: read back as the card lists it, at once (see
-    // readSongOnCard). The song is whole on the card from here, listed or not.
-    bool taken(const std::string &name, std::uint64_t bytesCopied)
-    {
-        std::optional<SongOnCard> song;
-        if (m_root.isStillMounted())
-            song = readSongOnCard(m_cardFolder, m_folder, name);
-        if (!song) {
-            m_result.unlisted.push_back(name);
-            return fail(Step::ReadBack, name);
-        }
-        m_result.songs.push_back(std::move(*song));
-        m_progress.bytesCopied = bytesCopied;
-        return true;
-    }
-
-    // The song cannot be read, or not whole: it is named afterwards, and the copy goes on.
-    bool passOver(const SongSource &song, std::uint64_t bytesCopied)
-    {
-        m_result.unreadable.push_back(song.path);
-        m_progress.bytesCopied = bytesCopied;
-        return true;
-    }
-
     // From the share done in the time taken so far, once both say enough.
     void estimateTimeLeft()
     {
@@ -364,14 +588,25 @@ private:
             std::llround(seconds * static_cast<double>(total - done) / static_cast<double>(done)));
     }
 
-    // A card unmounted meanwhile explains any failure: the songs so far are on it, and the rest
-    // could not go onto a card that is no longer there.
-    bool fail(Step step, const std::string &name, std::error_code error = {})
+    bool report()
     {
+        estimateTimeLeft();
+        if (m_report(m_progress))
+            return true;
+        m_result.cancelled = true;
+        return false;
+    }
+
+    // Only the first failure is told: what follows from it says less. A card unmounted meanwhile
+    // explains any failure: the songs so far are on it, and the rest could not go onto a card that
+    // is no longer there.
+    void fail(Step step, const std::string &name, std::error_code error = {})
+    {
+        if (m_result.failure)
+            return;
         m_result.cardTakenAway = step != Step::OpenCard && !m_root.isStillMounted();
         m_result.failure = m_result.cardTakenAway ? "Die Karte " + m_cardRoot + " wurde während des Kopierens entfernt"
                                                   : failureText(step, error, name, m_cardRoot);
-        return false;
     }
 
     const CardRoot &m_root;
@@ -382,9 +617,16 @@ private:
     int m_folder;
     CopyProgress m_progress;
     SongCopyResult m_result;
+    // The first song of the next group.
+    std::size_t m_next = 0;
+    std::uint64_t m_groupBytes = firstGroupBytes;
+    // Whether the card holds everything the copy changed, flushed.
+    bool m_flushed = false;
     const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
-    // For each song to convert, its place among the conversions.
+    // For each song to convert, its place among the conversions; and the songs an earlier drop
+    // converted onto the card, under their names there.
     std::map<std::size_t, std::size_t> m_jobOf;
+    std::map<std::size_t, std::string> m_convertedHeld;
     // Last, so that it goes first: every conversion stops before the copy is gone.
     std::unique_ptr<ConversionPool> m_conversions;
 };

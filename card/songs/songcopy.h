@@ -49,14 +49,15 @@ struct SongCopyResult
     std::optional<std::string> failure;
 };
 
-// Copies the songs into the card's root folder, `cardRoot`, each under the program's own temporary
-// name first, flushed, then renamed to its own name, so that no partial song ever bears a song's
-// name. Songs of other formats are converted on the way, on every core, and written one after
-// another as the others; a song that cannot be converted whole is passed over as one that cannot
-// be read. First removes what earlier copies that were cut short provably left (see
-// removeLeftoverTemporaryFiles). Each song is named as `cardFolder`, read through the same open
-// root (see openCardFolder), lists it. One folder serves the whole copy, since it keeps its place at
-// the folder's end. A card taken away during the copy ends it after the song it was taken in.
+// Copies the songs into the card's root folder, `cardRoot`, in groups (see SongGroup): each song
+// under the program's own temporary name first, flushed, then renamed to its own name, so that no
+// partial song ever bears a song's name. Songs of other formats are converted on the way, on every
+// core, and written in the copy's order as the others; a song that cannot be converted whole is
+// passed over as one that cannot be read. First removes what earlier copies that were cut short
+// provably left (see removeLeftoverTemporaryFiles). Each song is named as `cardFolder`, read
+// through the same open root (see openCardFolder), lists it. One folder serves the whole copy,
+// since it keeps its place at the folder's end. A card taken away during the copy ends it after
+// the song it was taken in; the songs of that song's group take no name.
 SongCopyResult copySongs(const CardRoot &cardRoot, CardFolder &cardFolder, const std::vector<SongSource> &songs,
                          const CopyProgressReport &progress);
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace card {
@@ -17,36 +18,48 @@ bool isSameFile(const struct stat &a, const struct stat &b)
 
 } // namespace
 
-std::optional<SongOnCard> readSongOnCard(CardFolder &cardFolder, int folder, const std::string &name)
+std::vector<std::optional<SongOnCard>> readSongsOnCard(CardFolder &cardFolder, int folder,
+                                                       const std::vector<std::string> &names)
 {
-    const auto found = [](const FolderEntry &entry) -> std::optional<SongOnCard> {
-        if (entry.shortName.empty())
-            return std::nullopt;
-        return SongOnCard{entry.shortName, entry.name};
+    std::vector<std::optional<SongOnCard>> songs(names.size());
+    std::unordered_multimap<std::string, std::size_t> wanted;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        wanted.emplace(names[i], i);
+    std::vector<std::optional<FolderEntry>> entries(names.size());
+    std::size_t missing = names.size();
+    const auto take = [&](std::size_t song, const FolderEntry &entry) {
+        missing -= !entries[song].has_value();
+        entries[song] = entry;
     };
-    std::optional<FolderEntry> underName;
-    const bool read = cardFolder.readAround([&](const FolderEntry &entry) {
-        if (entry.name != name)
-            return true;
-        underName = entry;
-        return false;
+    const bool read = missing == 0 || cardFolder.readAround([&](const FolderEntry &entry) {
+        const auto [first, last] = wanted.equal_range(entry.name);
+        for (auto named = first; named != last; ++named)
+            take(named->second, entry);
+        return missing > 0;
     });
     if (!read)
-        return std::nullopt;
-    if (underName)
-        return found(*underName);
-    struct stat named = {};
-    const bool exists = ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
-    const std::optional<std::vector<FolderEntry>> entries = cardFolder.entries();
-    if (!entries)
-        return std::nullopt;
-    for (const FolderEntry &entry : *entries) {
-        struct stat status = {};
-        if (exists && ::fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
-            && isSameFile(status, named))
-            return found(entry);
+        return songs;
+    if (missing > 0) {
+        const std::optional<std::vector<FolderEntry>> listed = cardFolder.entries();
+        if (!listed)
+            return songs;
+        for (std::size_t song = 0; song < names.size(); ++song) {
+            struct stat named = {};
+            if (entries[song] || ::fstatat(folder, names[song].c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            for (const FolderEntry &entry : *listed) {
+                struct stat status = {};
+                if (::fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+                    && isSameFile(status, named))
+                    take(song, entry);
+            }
+        }
     }
-    return std::nullopt;
+    for (std::size_t song = 0; song < names.size(); ++song) {
+        if (entries[song] && !entries[song]->shortName.empty())
+            songs[song] = SongOnCard{entries[song]->shortName, entries[song]->name};
+    }
+    return songs;
 }
 
 } // namespace card

@@ -133,7 +133,7 @@ TEST_F(ConversionDrop, TheRoomCheckCountsTheConvertedSize)
     // hold.
     writeEncodedSong(library() / "lang.flac", {Encoder::Flac, 180, 8000, 1, {}});
     ASSERT_LT(fs::file_size(library() / "lang.flac"), 2'000'000u);
-    const card::DroppedFiles dropped = collect({"lang.flac"});
+    card::DroppedFiles dropped = collect({"lang.flac"});
     ASSERT_EQ(dropped.songs.size(), 1u);
     try {
         card::checkRoomFor(card::CardRoot(card().string()), dropped.songs);

@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -439,7 +441,7 @@ TEST_F(SongCopy, ACardThatRunsFullEndsTheCopyAndKeepsTheSongsCompleted)
 TEST_F(SongCopy, ASongThatBecameAPipeHoldsUpNeitherTheRoomCheckNorTheCopy)
 {
     // Collected as a song, then a pipe in its place, with no program at its other end.
-    const std::vector<card::SongSource> songs = {librarySong("Rohr.mp3", "Lied"), librarySong("danach.mp3", "danach")};
+    std::vector<card::SongSource> songs = {librarySong("Rohr.mp3", "Lied"), librarySong("danach.mp3", "danach")};
     fs::remove(songs[0].path);
     ASSERT_EQ(::mkfifo(songs[0].path.c_str(), 0644), 0);
     EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), songs); }), "");
@@ -453,7 +455,8 @@ TEST_F(SongCopy, RoomIsCheckedBeforeTheCopyWithWhatIsNeededAndWhatIsFree)
 {
     // The card: 4 MiB in clusters of 4 KiB, that is 4,19 MB, with nothing on it yet.
     const auto check = [this](std::uint64_t size) {
-        return failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), {{"/musik/Riesig.mp3", size}}); });
+        std::vector<card::SongSource> songs = {{"/musik/Riesig.mp3", size}};
+        return failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), songs); });
     };
     EXPECT_EQ(check(4000000), "");
     EXPECT_EQ(check(5000000), "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 5,1 MB, frei sind 4,1 MB");
@@ -502,6 +505,8 @@ TEST_F(SongCopy, RoomIsCheckedForTheSongsTheCardDoesNotHoldAlready)
 // copied.
 TEST_F(SongCopy, ASongThatCannotBeReadBackEndsTheCopyAndIsNamedAsOnTheCardThoughNotListed)
 {
+    // The three songs take their names together; those from the one not read back on are on the
+    // card, whole, but not listed.
     const std::string cannotBeRead = " ist auf der Karte, steht aber nicht in der Liste: Die Karte " + cardRoot()
         + " kann nicht mehr gelesen werden";
     const struct
@@ -518,10 +523,16 @@ TEST_F(SongCopy, ASongThatCannotBeReadBackEndsTheCopyAndIsNamedAsOnTheCardThough
          {"b.mp3"},
          false,
          {"a.mp3"},
-         {"b.mp3"},
+         {"b.mp3", "c.mp3"},
          "Datei b.mp3" + cannotBeRead,
-         {"a.mp3", "b.mp3"}},
-        {"the folder cannot be read", {}, true, {}, {"a.mp3"}, "Datei a.mp3" + cannotBeRead, {"a.mp3"}},
+         {"a.mp3", "b.mp3", "c.mp3"}},
+        {"the folder cannot be read",
+         {},
+         true,
+         {},
+         {"a.mp3", "b.mp3", "c.mp3"},
+         "Datei a.mp3" + cannotBeRead,
+         {"a.mp3", "b.mp3", "c.mp3"}},
     };
     for (const auto &c : cases) {
         for (const std::string &name : namesIn(card()))
@@ -539,4 +550,93 @@ TEST_F(SongCopy, ASongThatCannotBeReadBackEndsTheCopyAndIsNamedAsOnTheCardThough
         EXPECT_FALSE(result.cardTakenAway) << c.what;
         EXPECT_EQ(namesIn(card()), c.expectedCard) << c.what;
     }
+}
+
+TEST_F(SongCopy, ASongTheRoomCheckFoundOnTheCardIsListedWithoutBeingReadAgain)
+{
+    writeFile(card() / "Da.mp3", "schon da");
+    writeFile(card() / "Weg.mp3", "gleich weg");
+    std::vector<card::SongSource> songs = {librarySong("Da.mp3", "schon da"), librarySong("Weg.mp3", "gleich weg"),
+                                           librarySong("Neu.mp3", "neu")};
+    card::checkRoomFor(card::CardRoot(cardRoot()), songs);
+    EXPECT_EQ(songs[0].heldAs, "Da.mp3");
+    EXPECT_EQ(songs[1].heldAs, "Weg.mp3");
+    EXPECT_EQ(songs[2].heldAs, "");
+    // The song the room check read need not be read again: the copy lists it though it cannot.
+    // One that left the card since is written after all.
+    fs::permissions(songs[0].path, fs::perms::none);
+    fs::remove(card() / "Weg.mp3");
+    const WithoutReadOverride asAUser;
+    const card::SongCopyResult result = copyOntoCard(songs, goOn);
+
+    EXPECT_FALSE(result.failure) << *result.failure;
+    EXPECT_TRUE(result.unreadable.empty());
+    EXPECT_EQ(longNames(result), (std::vector<std::string>{"Da.mp3", "Weg.mp3", "Neu.mp3"}));
+    EXPECT_EQ(fileContent(card() / "Weg.mp3"), "gleich weg");
+    EXPECT_EQ(fileContent(card() / "Neu.mp3"), "neu");
+}
+
+// Holds the process to that many more open files than it has, while it lives.
+class FewFileDescriptors
+{
+public:
+    explicit FewFileDescriptors(std::size_t more)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit fewer = m_saved;
+        // New files take the lowest numbers free, so the limit stands above that many free ones.
+        std::set<rlim_t> open;
+        for (const fs::directory_entry &fd : fs::directory_iterator("/proc/self/fd"))
+            open.insert(std::stoul(fd.path().filename().string()));
+        fewer.rlim_cur = 0;
+        for (std::size_t free = 0; free < more; ++fewer.rlim_cur)
+            free += !open.contains(fewer.rlim_cur);
+        ::setrlimit(RLIMIT_NOFILE, &fewer);
+    }
+    ~FewFileDescriptors() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    FewFileDescriptors(const FewFileDescriptors &) = delete;
+    FewFileDescriptors &operator=(const FewFileDescriptors &) = delete;
+
+private:
+    rlimit m_saved = {};
+};
+
+TEST_F(SongCopy, SongsBeyondWhatOneGroupCanOpenGoInTheGroupsAfterIt)
+{
+    // A group holds each song it writes open twice, on the card and in the library; with few
+    // descriptors a drop takes many groups. Among the songs: one the card holds, one that cannot
+    // be read, and names that the group's songs before them take.
+    writeFile(card() / "Lied 7.mp3", "Lied 7");
+    std::vector<card::SongSource> songs;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = i % 10 == 9 ? "Lied.mp3" : "Lied " + std::to_string(i) + ".mp3";
+        songs.push_back(librarySong(std::to_string(i) + "/" + name,
+                                    name == "Lied.mp3" ? std::to_string(i) : name.substr(0, name.size() - 4)));
+        expected.push_back(i == 19 ? "Lied (2).mp3" : i == 29 ? "Lied (3).mp3" : name);
+    }
+    fs::permissions(songs[12].path, fs::perms::none);
+    expected.erase(expected.begin() + 12);
+    card::checkRoomFor(card::CardRoot(cardRoot()), songs);
+    std::vector<std::size_t> reported;
+    const WithoutReadOverride asAUser;
+    const FewFileDescriptors few(9);
+    const card::SongCopyResult result = copyOntoCard(songs, [&](const card::CopyProgress &now) {
+        if (reported.empty() || reported.back() != now.song)
+            reported.push_back(now.song);
+        return true;
+    });
+
+    EXPECT_FALSE(result.failure) << *result.failure;
+    EXPECT_EQ(longNames(result), expected);
+    EXPECT_EQ(result.unreadable, std::vector<std::string>{songs[12].path});
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        if (i != 12) {
+            EXPECT_EQ(fileContent(card() / expected[i < 12 ? i : i - 1]), fileContent(songs[i].path)) << i;
+        }
+    }
+    // Each song shown once, in order.
+    std::vector<std::size_t> eachSong(songs.size());
+    std::iota(eachSong.begin(), eachSong.end(), 1);
+    EXPECT_EQ(reported, eachSong);
 }

@@ -60,6 +60,7 @@
 #include <string>
 #include <string_view>
 #include <sys/mount.h>
+#include <utility>
 
 namespace {
 
@@ -142,8 +143,8 @@ private:
 
 void copy(const char *root, const std::string_view cancelAt, char **paths, int count)
 {
-    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
-                                                   [](const card::Collecting &) { return true; });
+    auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                             [](const card::Collecting &) { return true; });
     for (const std::string &other : dropped->others)
         std::printf("other %s\n", other.c_str());
     const card::CardRoot cardRoot(root);
@@ -165,7 +166,7 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
         std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
     for (const std::string &name : result.unlisted)
         std::printf("unlisted %s\n", name.c_str());
-    for (const std::vector<std::string> *unreadable : {&dropped->unreadable, &result.unreadable}) {
+    for (const std::vector<std::string> *unreadable : {&std::as_const(dropped->unreadable), &result.unreadable}) {
         for (const std::string &path : *unreadable)
             std::printf("unreadable %s\n", path.c_str());
     }
@@ -175,8 +176,8 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
 
 void fit(const char *root, char **paths, int count)
 {
-    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
-                                                   [](const card::Collecting &) { return true; });
+    auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                             [](const card::Collecting &) { return true; });
     const card::CardRoot cardRoot(root);
     try {
         card::checkRoomFor(cardRoot, dropped->songs);
@@ -226,8 +227,8 @@ void drop(const std::string &root, char **paths, int count)
 {
     const card::CardRoot cardRoot(root);
     MemoryTrackList rows = scanned(cardRoot);
-    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
-                                                   [](const card::Collecting &) { return true; });
+    auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                             [](const card::Collecting &) { return true; });
     card::checkRoomFor(cardRoot, dropped->songs);
     const card::SongCopyResult result = card::copySongs(cardRoot, *card::openCardFolder(cardRoot), dropped->songs,
                                                         [](const card::CopyProgress &) { return true; });

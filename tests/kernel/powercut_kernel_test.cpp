@@ -16,14 +16,14 @@
 // the playlist is rewritten in its own place, and a stretch where it is part old and part new
 // cannot be avoided; there, the states that are not whole are counted.
 
-#include "crashstates.h"
+#include "crashreplay.h"
 #include "fatimage.h"
 #include "filecontent.h"
 #include "fsckfindings.h"
 #include "guestprograms.h"
 #include "kerneltest.h"
+#include "nextsavestarts.h"
 #include "playlistbytes.h"
-#include "reversiblewrites.h"
 #include "rootdirectory.h"
 #include "tracknames.h"
 #include "writelog.h"
@@ -32,10 +32,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <optional>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -287,37 +285,6 @@ struct Tally
     }
 };
 
-// The cards the next save starts from, each once: two states that agree on the boot sector, the
-// FATs and the root folder differ only in what their files hold, which a save does not read.
-class NextSaveStarts
-{
-public:
-    explicit NextSaveStarts(std::filesystem::path folder) : m_folder(std::move(folder))
-    {
-        std::filesystem::create_directory(m_folder);
-    }
-
-    void add(const std::filesystem::path &card, const std::string &where)
-    {
-        if (!m_seen.insert(std::hash<std::string>{}(volumeMetadata(card))).second)
-            return;
-        const std::filesystem::path copy = m_folder / (std::to_string(m_where.size()) + ".img");
-        std::filesystem::copy_file(card, copy);
-        m_where.push_back(where);
-    }
-
-    const std::filesystem::path &folder() const { return m_folder; }
-    std::size_t size() const { return m_where.size(); }
-    std::filesystem::path card(std::size_t i) const { return m_folder / (std::to_string(i) + ".img"); }
-    std::filesystem::path answer(std::size_t i) const { return m_folder / (std::to_string(i) + ".answer"); }
-    const std::string &where(std::size_t i) const { return m_where[i]; }
-
-private:
-    std::filesystem::path m_folder;
-    std::set<std::size_t> m_seen;
-    std::vector<std::string> m_where;
-};
-
 class PowerCut : public KernelTest, public ::testing::WithParamInterface<PowerCutCase>
 {
 };
@@ -367,78 +334,35 @@ TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
 
     // In log order: the card rebuilt one write at a time, from the card as it was before.
     Tally inOrder;
-    {
-        const std::filesystem::path rebuilt = scratchFile("rebuilt.img");
-        std::filesystem::copy_file(before, rebuilt);
-        FatImage card = FatImage::existing(rebuilt);
-        std::fstream bytes(rebuilt, std::ios::binary | std::ios::in | std::ios::out);
-        for (std::size_t i = 0; i < writes.size(); ++i) {
-            const LoggedWrite &write = writes[i];
-            if (i == saveEnd) {
-                if (const Found found = playlistOn(card, old, fresh); found != Found::New)
-                    faults << "when the save had returned, the card held " << describe(found) << "\n";
-                if (const CommandResult fsck = card.check(); fsck.status != 0)
-                    faults << "when the save had returned, fsck.fat found:\n" << fsck.output;
-            }
-            if (write.kind != LoggedWrite::Kind::Write)
-                continue;
-            bytes.seekp(static_cast<std::streamoff>(write.offset));
-            bytes.write(write.data.data(), static_cast<std::streamsize>(write.data.size()));
-            bytes.flush();
-            if (i < saveStart)
-                continue;
-            const bool returned = i > saveEnd;
-            inOrder.add(examine(card, old, fresh), save, Model::Prefix, returned,
-                        "a power cut after write " + std::to_string(inOrder.states + 1)
-                            + (returned ? " (after the save returned)" : ""));
-        }
-        if (const CommandResult fsck = card.check(); fsck.status != 0)
-            faults << "after the card was unmounted, fsck.fat found:\n" << fsck.output;
-    }
+    const std::filesystem::path unmounted = replayInLogOrder(
+        writes, saveStart, saveEnd, before, scratchFile(""),
+        [&](FatImage &card, const CutPoint &cut) {
+            inOrder.add(examine(card, old, fresh), save, Model::Prefix, cut.returned, cut.where);
+        },
+        [&](FatImage &card) {
+            if (const Found found = playlistOn(card, old, fresh); found != Found::New)
+                faults << "when the save had returned, the card held " << describe(found) << "\n";
+            if (const CommandResult fsck = card.check(); fsck.status != 0)
+                faults << "when the save had returned, fsck.fat found:\n" << fsck.output;
+        });
+    if (const CommandResult fsck = FatImage::existing(unmounted).check(); fsck.status != 0)
+        faults << "after the card was unmounted, fsck.fat found:\n" << fsck.output;
 
     // Reordered within each epoch: every epoch's writes applied in full to reach the next durable
     // state, and the states a power cut inside it may leave built on it and taken back again.
     Tally reordered;
     NextSaveStarts nextSaveStarts(scratchFile("next"));
-    {
-        const std::filesystem::path durable = scratchFile("durable.img");
-        std::filesystem::copy_file(before, durable);
-        FatImage card = FatImage::existing(durable);
-        ReversibleWrites bytes(durable);
-        int epochNumber = 0;
-        for (const Epoch &epoch : epochsOf(writes)) {
-            const bool inTheSave = epoch.writes.back() > saveStart;
-            const bool returned = epoch.writes.front() > saveEnd;
-            if (inTheSave) {
-                ++epochNumber;
-                for (const WriteSubset &subset : crashSubsets(epoch.writes.size())) {
-                    std::string taken;
-                    for (std::size_t i = 0; i < subset.size(); ++i) {
-                        if (!subset[i])
-                            continue;
-                        const LoggedWrite &write = writes[epoch.writes[i]];
-                        bytes.write(write.offset, write.data);
-                        taken += " " + std::to_string(i + 1);
-                    }
-                    bytes.keep(0, 512); // the mark of a mounted volume, which the check clears
-                    const std::string where = "a power cut in epoch " + std::to_string(epochNumber) + " of "
-                        + std::to_string(epoch.writes.size()) + " writes, with writes" + taken + " on the card"
-                        + (returned ? " (after the save returned)" : "");
-                    const CrashState state = examine(card, old, fresh);
-                    reordered.add(state, save, Model::Reorder, returned, where);
-                    if (state.fsck.anything() && !returned)
-                        nextSaveStarts.add(durable, where);
-                    bytes.undo();
-                }
-            }
-            for (const std::size_t i : epoch.writes)
-                bytes.write(writes[i].offset, writes[i].data);
-            bytes.settle();
-            if (inTheSave && epoch.writes.front() < saveEnd)
-                nextSaveStarts.add(durable,
-                                   "the card as flush " + std::to_string(epochNumber) + " of the save left it");
-        }
-    }
+    replayReordered(
+        writes, saveStart, saveEnd, before, scratchFile(""),
+        [&](FatImage &card, const CutPoint &cut) {
+            const CrashState state = examine(card, old, fresh);
+            reordered.add(state, save, Model::Reorder, cut.returned, cut.where);
+            if (state.fsck.anything() && !cut.returned)
+                nextSaveStarts.add(card.path(), cut.where);
+        },
+        [&](FatImage &card, int epoch) {
+            nextSaveStarts.add(card.path(), "the card as flush " + std::to_string(epoch) + " of the save left it");
+        });
 
     std::cout << "[ figures  ] " << save.id << ", in log order: " << inOrder.figures(save) << "\n";
     std::cout << "[ figures  ] " << save.id << ", reordered: " << reordered.figures(save) << "\n";

@@ -162,7 +162,8 @@ TEST_F(SongCopyOnCard, AlbumsAndLooseSongsThenThePlaylistThenTooLargeThenCancel)
 
 // One machine for the cards that cannot take a whole drop: a FAT16 root folder with four entries
 // left, a card pulled during the copy, with the device mapper's error target, and a card unmounted
-// lazily during the copy ("unmount anyway"), which the copy could still write to.
+// lazily during the copy ("unmount anyway"), which the copy could still write to. A pull or an
+// unmount costs the songs of the group under way; those of the groups before it stay.
 TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCompleted)
 {
     FatImage &fullRoot = makeCard(16);
@@ -206,12 +207,12 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
     EXPECT_EQ(fullFsck.status, 0) << fullFsck.output;
 
     const std::string pulledAt = leftByMachine("pulled.at");
-    ASSERT_NE(pulledAt, "not pulled\n");
+    ASSERT_NE(pulledAt, "not pulled\n") << leftByMachine("pulled.answer");
     const CopyAnswer cut = parsed(leftByMachine("pulled.answer"));
     std::cout << "[ figures  ] pulled after " << pulledAt.substr(0, pulledAt.find('\n')) << " writes, with "
               << cut.longNames.size() << " songs copied: " << cut.outcome << "\n";
-    // The pull lands in the second song, the same in every run: the first is listed and whole, the
-    // second has no name on the card.
+    // The pull lands in the second song, the same in every run: the first, written in a group of
+    // its own, is listed and whole, the second has no name on the card.
     EXPECT_EQ(cut.outcome, "Datei zwei.mp3 kann nicht auf die Karte kopiert werden");
     EXPECT_EQ(cut.longNames, Names{"eins.mp3"});
     EXPECT_EQ(pulled.readIfReadable("eins.mp3"), fileContent(library / "pull/eins.mp3"));
@@ -220,19 +221,14 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
     const FsckFindings findings = classifyFsck(pulled.check());
     EXPECT_TRUE(findings.sound()) << findings.faults;
 
-    // The copy ends with the song it cannot read back, and lists no song without a name; nothing
-    // lands in the mount folder left behind, on the machine's own disk.
+    // The copy ends with the song after which the card was gone, and the three songs of its group
+    // take no name; nothing lands in the mount folder left behind, on the machine's own disk.
     const CopyAnswer lazily = parsed(leftByMachine("detached.answer"));
-    // The song the card was taken away in went on onto it, whole: it is named as on the card, and
-    // the copy ends there.
     EXPECT_EQ(lazily.outcome, "Die Karte " + cardRoot().string() + "/ wurde während des Kopierens entfernt");
-    EXPECT_EQ(lazily.longNames, Names{"a.mp3"});
-    EXPECT_EQ(lazily.unlisted, Names{"b.mp3"});
-    for (const std::string &shortName : lazily.shortNamesInHex)
-        EXPECT_FALSE(shortName.empty());
+    EXPECT_EQ(lazily.longNames, Names{});
+    EXPECT_EQ(lazily.unlisted, Names{});
     EXPECT_EQ(leftByMachine("detached.left"), "");
-    EXPECT_EQ(detached.readIfReadable("a.mp3"), fileContent(library / "detach/a.mp3"));
-    EXPECT_EQ(detached.readIfReadable("b.mp3"), fileContent(library / "detach/b.mp3"));
+    EXPECT_EQ(detached.rootNames(), Names{});
     EXPECT_FALSE(detached.readIfReadable("c.mp3").has_value()) << "a song copied after the failure";
     detached.clearDirtyBit();
     const FsckFindings detachedFindings = classifyFsck(detached.check());

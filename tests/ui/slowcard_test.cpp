@@ -340,7 +340,8 @@ void SlowCardTest::theCopyWaitsOnTheCardBesideTheWindow()
         library.path(),
         {{"1.mp3", "2.4", {{"album", "A"}, {"track", "1"}}}, {"2.mp3", "2.4", {{"album", "A"}, {"track", "2"}}}});
 
-    // The first song's name waits on the card, its bytes written under the temporary name.
+    // The first song's name waits on the card; both songs' bytes are there under their temporary
+    // names, since the two are written as one group.
     m_card->hold(Operation::Rename);
     const HeldCard held(*m_card, m_answers, [this](QWidget *dialog) {
         clickAbbrechen(dialog);
@@ -353,9 +354,10 @@ void SlowCardTest::theCopyWaitsOnTheCardBesideTheWindow()
 
     QCOMPARE(held.seen().dialog, u"SongCopyProgress"_s);
     QVERIFY(held.seen().hasButton);
-    // The song whose name the card held is whole: it stays, and the copy stops before the next.
-    QTRY_COMPARE(longNames(list()), QStringList{u"1.mp3"_s});
-    QCOMPARE(QDir(pathText(m_card->mountPoint())).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.mp3"_s});
+    // Both songs are whole: they take their names, and the copy stops after their group.
+    QTRY_COMPARE(longNames(list()), (QStringList{u"1.mp3"_s, u"2.mp3"_s}));
+    QCOMPARE(QDir(pathText(m_card->mountPoint())).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"1.mp3"_s, u"2.mp3"_s}));
 }
 
 void SlowCardTest::theSaveWaitsOnTheCardBesideTheWindow()
@@ -439,9 +441,10 @@ void SlowCardTest::aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo()
 
     QTRY_COMPARE(message,
                  u"Die Karte "_s + cardRoot
-                     + u" wurde während des Kopierens entfernt. Diese Titel sind auf der Karte:\n\n1.mp3."_s);
+                     + u" wurde während des Kopierens entfernt. Diese Titel sind auf der Karte:\n\n1.mp3\n2.mp3."_s);
     QCOMPARE(m_window->rows(), QStringList{});
-    QCOMPARE(QDir(m_backing->rootPath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.mp3"_s});
+    // The two songs of the group, whose bytes were on the card, take their names on it.
+    QCOMPARE(QDir(m_backing->rootPath()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"1.mp3"_s, u"2.mp3"_s}));
     QVERIFY(!QFileInfo::exists(u"/1.mp3"_s));
     QVERIFY(!QFileInfo::exists(u"/2.mp3"_s));
     QCOMPARE(QDir(cardRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
