@@ -119,6 +119,8 @@ public:
 
     CodePage codePage() const override { return m_codePage; }
 
+    int descriptor() const override { return m_folder.get(); }
+
 private:
     // False when the system reports a failure: the listing's end is an answer of 0, not an error.
     bool readFatDirectory(int listing, std::vector<FolderEntry> &entries) const

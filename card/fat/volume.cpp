@@ -40,4 +40,12 @@ CardPlace placeOf(const std::string &folder, VolumeId card)
     return volumeOf(folder) == card ? CardPlace::OnTheCard : CardPlace::CardGone;
 }
 
+CardPlace placeOfOpenFolder(int folder, VolumeId card)
+{
+    if (isComputersOwn(card))
+        return CardPlace::ComputersOwnVolume;
+    struct stat status = {};
+    return ::fstat(folder, &status) == 0 && status.st_dev == card ? CardPlace::OnTheCard : CardPlace::CardGone;
+}
+
 } // namespace card

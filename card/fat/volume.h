@@ -26,5 +26,8 @@ enum class CardPlace {
 
 // The one check before anything is written onto a card.
 CardPlace placeOf(const std::string &folder, VolumeId card);
+// The same for a folder already open: the check and the work that follows it then meet the same
+// folder, whatever is mounted at its path meanwhile.
+CardPlace placeOfOpenFolder(int folder, VolumeId card);
 
 } // namespace card

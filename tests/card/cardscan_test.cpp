@@ -41,6 +41,7 @@ public:
         return !notPlain.contains(entry.name);
     }
     card::CodePage codePage() const override { return {}; }
+    int descriptor() const override { return -1; }
 };
 
 using Names = std::vector<std::string>;

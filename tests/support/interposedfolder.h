@@ -37,6 +37,7 @@ public:
     const std::string &root() const override { return m_folder->root(); }
     bool isPlainFile(const card::FolderEntry &entry) override { return m_folder->isPlainFile(entry); }
     card::CodePage codePage() const override { return m_folder->codePage(); }
+    int descriptor() const override { return m_folder->descriptor(); }
 
 protected:
     // Sees, and may change, an entry before the code gets it.

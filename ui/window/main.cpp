@@ -5,6 +5,7 @@
 #include "ui/drop/songdrop.h"
 #include "ui/messages/applicationtitle.h"
 #include "ui/messages/errorbox.h"
+#include "ui/removal/uncheckedremoval.h"
 #include "ui/savedialog/germanfilecolumns.h"
 #include "ui/tracklist/albumsort.h"
 #include "ui/tracklist/namesort.h"
@@ -186,6 +187,8 @@ QMenu *TMainForm::contextMenu()
     MenuCheckAll = addMenuEntry(u"MenuCheckAll"_s, u"Alle an&kreuzen"_s, &TMainForm::MenuCheckAllClick);
     MenuUncheckAll = addMenuEntry(u"MenuUncheckAll"_s, u"Alle a&bwählen"_s, &TMainForm::MenuUncheckAllClick);
     MenuEjectCard = addMenuEntry(u"MenuEjectCard"_s, u"Karte aus&werfen"_s, &TMainForm::MenuEjectCardClick);
+    MenuRemoveUnchecked = addMenuEntry(u"MenuRemoveUnchecked"_s, u"Nicht angekreuzte Titel von der Karte &löschen"_s,
+                                       &TMainForm::MenuRemoveUncheckedClick);
     return CheckListMenu;
 }
 
@@ -270,6 +273,11 @@ void TMainForm::CheckListBoxContextPopup(const QPoint &position)
     MenuSortByAlbum->setEnabled(hasRows && !CardPath.empty());
     MenuTakePlaylistOrder->setEnabled(hasRows && !CardPath.empty());
     MenuEjectCard->setEnabled(!DriveComboBox->cardRoot().isEmpty());
+    // Only songs of the card searched, and only when some are unticked.
+    bool anyUnticked = false;
+    for (int row = 0; row < m_rows.count() && !anyUnticked; ++row)
+        anyUnticked = !m_rows.isChecked(row);
+    MenuRemoveUnchecked->setEnabled(!CardPath.empty() && anyUnticked);
     menu->exec(CheckListBox->viewport()->mapToGlobal(position));
 }
 
@@ -314,6 +322,11 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
         m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
     }
     dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
+}
+
+void TMainForm::MenuRemoveUncheckedClick()
+{
+    removeUncheckedSongs(m_rows, CardPath, m_cardVolume, this);
 }
 
 void TMainForm::MenuEjectCardClick()

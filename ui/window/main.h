@@ -43,6 +43,7 @@ private:
     void MenuCheckAllClick();
     void MenuUncheckAllClick();
     void MenuEjectCardClick();
+    void MenuRemoveUncheckedClick();
     void CheckListBoxFilesDropped(const QByteArrayList &paths, int gap);
 
     // Connects a button to its handler.
@@ -77,6 +78,7 @@ private:
     QAction *MenuCheckAll = nullptr;
     QAction *MenuUncheckAll = nullptr;
     QAction *MenuEjectCard = nullptr;
+    QAction *MenuRemoveUnchecked = nullptr;
 
     // Whether a handler runs, waiting on the card perhaps while the window goes on answering.
     bool m_handlerRunning = false;
