@@ -16,14 +16,13 @@
 // the playlist is rewritten in its own place, and a stretch where it is part old and part new
 // cannot be avoided; there, the states that are not whole are counted.
 
-#include "crashstates.h"
+#include "crashreplay.h"
 #include "fatimage.h"
 #include "filecontent.h"
 #include "fsckfindings.h"
 #include "guestprograms.h"
 #include "kerneltest.h"
 #include "playlistbytes.h"
-#include "reversiblewrites.h"
 #include "rootdirectory.h"
 #include "tracknames.h"
 #include "writelog.h"
@@ -400,45 +399,19 @@ TEST_P(PowerCut, EveryCrashStateAndTheNextSave)
     // state, and the states a power cut inside it may leave built on it and taken back again.
     Tally reordered;
     NextSaveStarts nextSaveStarts(scratchFile("next"));
-    {
-        const std::filesystem::path durable = scratchFile("durable.img");
-        std::filesystem::copy_file(before, durable);
-        FatImage card = FatImage::existing(durable);
-        ReversibleWrites bytes(durable);
-        int epochNumber = 0;
-        for (const Epoch &epoch : epochsOf(writes)) {
-            const bool inTheSave = epoch.writes.back() > saveStart;
-            const bool returned = epoch.writes.front() > saveEnd;
-            if (inTheSave) {
-                ++epochNumber;
-                for (const WriteSubset &subset : crashSubsets(epoch.writes.size())) {
-                    std::string taken;
-                    for (std::size_t i = 0; i < subset.size(); ++i) {
-                        if (!subset[i])
-                            continue;
-                        const LoggedWrite &write = writes[epoch.writes[i]];
-                        bytes.write(write.offset, write.data);
-                        taken += " " + std::to_string(i + 1);
-                    }
-                    bytes.keep(0, 512); // the mark of a mounted volume, which the check clears
-                    const std::string where = "a power cut in epoch " + std::to_string(epochNumber) + " of "
-                        + std::to_string(epoch.writes.size()) + " writes, with writes" + taken + " on the card"
-                        + (returned ? " (after the save returned)" : "");
-                    const CrashState state = examine(card, old, fresh);
-                    reordered.add(state, save, Model::Reorder, returned, where);
-                    if (state.fsck.anything() && !returned)
-                        nextSaveStarts.add(durable, where);
-                    bytes.undo();
-                }
-            }
-            for (const std::size_t i : epoch.writes)
-                bytes.write(writes[i].offset, writes[i].data);
-            bytes.settle();
-            if (inTheSave && epoch.writes.front() < saveEnd)
-                nextSaveStarts.add(durable,
-                                   "the card as flush " + std::to_string(epochNumber) + " of the save left it");
-        }
-    }
+    replayReordered(
+        before, writes, saveStart, saveEnd,
+        [&](FatImage &card, const std::string &cut, bool returned) {
+            const std::string where = cut + (returned ? " (after the save returned)" : "");
+            const CrashState state = examine(card, old, fresh);
+            reordered.add(state, save, Model::Reorder, returned, where);
+            if (state.fsck.anything() && !returned)
+                nextSaveStarts.add(card.path(), where);
+        },
+        [&](FatImage &card, int epoch, bool returned) {
+            if (!returned)
+                nextSaveStarts.add(card.path(), "the card as flush " + std::to_string(epoch) + " of the save left it");
+        });
 
     std::cout << "[ figures  ] " << save.id << ", in log order: " << inOrder.figures(save) << "\n";
     std::cout << "[ figures  ] " << save.id << ", reordered: " << reordered.figures(save) << "\n";
