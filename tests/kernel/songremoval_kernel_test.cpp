@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -152,6 +153,11 @@ public:
     {
         ++states;
         card.clearDirtyBit();
+        // A removal writes no file's bytes: two states that agree on the boot sector, the FATs and
+        // the root folder hold the same, and are read once.
+        if (!m_seen.insert(std::hash<std::string>{}(volumeMetadata(card.path()) + (returned ? "r" : ""))).second)
+            return;
+        ++distinct;
         const std::vector<RootEntry> directory = readRootDirectory(card.path());
         std::vector<std::string> listed;
         for (const auto &[name, bytes] : m_songs.files) {
@@ -178,6 +184,7 @@ public:
     }
 
     int states = 0;
+    int distinct = 0;
     int lostClusters = 0;
     std::ostringstream faults;
 
@@ -185,6 +192,7 @@ private:
     const SongCard &m_songs;
     Names m_gone;
     std::filesystem::path m_readInto; // where the files are read to
+    std::set<std::size_t> m_seen;
 };
 
 // A power cut at every point of a removal, in log order and on a card that reorders the writes
@@ -224,10 +232,9 @@ TEST_P(SongRemoval, EveryCrashStateLeavesEachSongWholeOrGone)
     replayReordered(before, writes, start, end, [&](FatImage &state, const std::string &where, bool returned) {
         reordered.check(state, where, returned);
     });
-    std::cout << "[ figures  ] " << card.id << ", in log order: " << inOrder.states << " states, "
-              << inOrder.lostClusters << " with lost clusters\n";
-    std::cout << "[ figures  ] " << card.id << ", reordered: " << reordered.states << " states, "
-              << reordered.lostClusters << " with lost clusters\n";
+    for (const auto &[model, rule] : {std::pair{"in log order", &inOrder}, std::pair{"reordered", &reordered}})
+        std::cout << "[ figures  ] " << card.id << ", " << model << ": " << rule->states << " states, "
+                  << rule->distinct << " distinct, " << rule->lostClusters << " with lost clusters\n";
     EXPECT_GT(inOrder.states, 0);
     std::string faults = inOrder.faults.str() + reordered.faults.str();
 
