@@ -261,7 +261,9 @@ void CheckListMenuTest::sortByAlbumWithAFileGoneSinceTheScan()
     list()->item(1)->setCheckState(Qt::Unchecked);
     list()->setCurrentRow(2);
     const QStringList before = rows();
+    // A link to nowhere in its place: a file removed alone would take its row along.
     QVERIFY(QFile::remove(m_card->rootPath() + u"/c.mp3"_s));
+    QVERIFY(QFile::link(u"gone.mp3"_s, m_card->rootPath() + u"/c.mp3"_s));
 
     QString shown;
     m_answers.whenModalDialogOpens(recordText(shown));

@@ -1,5 +1,6 @@
-// Unticked songs taken off the card from the list's menu in the real window, on a card on a tmpfs
-// volume: what goes, what stays on the card and in the list, and what the user is told.
+// Songs leaving the card in the real window, on a card on a tmpfs volume: the unticked ones taken
+// off from the list's menu (what goes, what stays on the card and in the list, and what the user
+// is told), and files that other programs remove, whose rows leave the list and the playlist.
 
 #include "cardfiles.h"
 #include "modaldialogs.h"
@@ -10,7 +11,10 @@
 #include "ui/window/main.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/mount.h>
@@ -53,6 +57,8 @@ private slots:
     void aCardThatFailsMidwayKeepsTheRowsOfTheSongsNotRemoved();
     void aCardUnmountedSinceTheScanLosesNothing();
     void theEntryWaitsForAnUntickedRowOfAScannedCard();
+    void aFileAnotherProgramRemovesTakesItsRowAlong();
+    void theSaveWritesNoRecordForAFileGoneMeanwhile();
 
 private:
     QString onCard(const QString &name) const { return m_card->rootPath() + u'/' + name; }
@@ -217,6 +223,43 @@ void SongRemovalTest::theEntryWaitsForAnUntickedRowOfAScannedCard()
     QCOMPARE(m_window->chooseInMenu(QString()).last(), greyed);
     untick(u"A.MP3"_s);
     QCOMPARE(m_window->chooseInMenu(QString()).last(), removeUnticked);
+}
+
+void SongRemovalTest::aFileAnotherProgramRemovesTakesItsRowAlong()
+{
+    scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s, u"D.MP3"_s}, {u"C.MP3"_s});
+    QSignalSpy left(m_window.form(), &TMainForm::rowsLeftWithTheirFilesChanged);
+    // Removed, renamed, and one file added: only the rows of the files gone leave.
+    QCOMPARE(
+        QProcess::execute(
+            u"sh"_s, {u"-c"_s, u"cd \"$0\" && rm B.MP3 && mv C.MP3 X.MP3 && echo new > NEW.MP3"_s, m_card->rootPath()}),
+        0);
+    QTRY_COMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] D.MP3"_s}));
+    QCOMPARE(m_window.form()->rowsLeftWithTheirFiles(), 2);
+    QVERIFY(!left.isEmpty());
+    // The file written over, as programs that save by replacing do: its row stays.
+    QCOMPARE(QProcess::execute(u"sh"_s, {u"-c"_s, u"cd \"$0\" && cp A.MP3 T && mv T D.MP3"_s, m_card->rootPath()}), 0);
+    QTest::qWait(200);
+    QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] D.MP3"_s}));
+}
+
+void SongRemovalTest::theSaveWritesNoRecordForAFileGoneMeanwhile()
+{
+    scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s}, {});
+    // Gone while the save dialog is open: the window is busy and cannot follow the card then.
+    const SaveDialogSeen seen = m_window->writeThroughDialog(
+        [this](QFileDialog *dialog) {
+            QFile::remove(onCard(u"B.MP3"_s));
+            acceptSaveDialog(dialog);
+        },
+        {.errorBox = true});
+
+    QTRY_VERIFY(!seen.errorBox.isEmpty());
+    QCOMPARE(seen.errorBox, u"Diese Titel sind nicht mehr auf der Karte, die Playliste nennt sie nicht:\n\nB.MP3"_s);
+    QCOMPARE(contentOf(onCard(u"PLAYLIST.DAT"_s)), playlistOf({u"A.MP3"_s, u"C.MP3"_s}));
+    QCOMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] C.MP3"_s}));
+    QTest::qWait(200);
+    QCOMPARE(m_window.form()->rowsLeftWithTheirFiles(), 1);
 }
 
 int main(int argc, char *argv[])

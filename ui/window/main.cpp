@@ -2,12 +2,14 @@
 
 #include "main.h"
 
+#include "ui/drop/namelist.h"
 #include "ui/drop/songdrop.h"
 #include "ui/messages/applicationtitle.h"
 #include "ui/messages/errorbox.h"
 #include "ui/removal/uncheckedremoval.h"
 #include "ui/savedialog/germanfilecolumns.h"
 #include "ui/tracklist/albumsort.h"
+#include "ui/tracklist/cardfolderwatcher.h"
 #include "ui/tracklist/namesort.h"
 #include "ui/tracklist/tracklistaccessible.h"
 #include "ui/tracklist/tracklistwidget.h"
@@ -18,8 +20,10 @@
 
 #include "card/fat/cardfolder.h"
 #include "card/playerplaylist/cardscan.h"
+#include "card/playerplaylist/missingtracks.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
+#include "core/asciicase.h"
 #include "core/failure.h"
 #include "core/playlistformat.h"
 #include "core/trackchecks.h"
@@ -38,6 +42,7 @@
 #include <QScreen>
 
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +101,8 @@ TMainForm::TMainForm(QWidget *parent)
         Qt::QueuedConnection);
 }
 
+TMainForm::~TMainForm() = default;
+
 void TMainForm::layOut()
 {
     QFont font(u"MS Sans Serif"_s);
@@ -146,6 +153,9 @@ void TMainForm::runHandler(const std::function<void()> &handler)
             failure = std::current_exception();
         }
     }
+    // The handler may have brought back a file reported gone meanwhile (a drop): asked again.
+    if (!m_goneWhileBusy.empty() && m_cardWatch)
+        m_cardWatch->recheck(std::exchange(m_goneWhileBusy, {}));
     if (failure)
         showErrorBox(this, failureText(failure));
 }
@@ -206,6 +216,7 @@ void TMainForm::BtnExitClick()
 
 void TMainForm::BtnReadClick()
 {
+    m_cardWatch.reset();
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
     m_cardVolume = card::volumeOf(CardPath);
     // Read off the window's thread, since a card with many files is slow to list; the rows go
@@ -223,6 +234,44 @@ void TMainForm::BtnReadClick()
     });
     m_rows.setCodePage(codePage);
     card::listTracks(tracks, m_rows);
+    watchCard();
+}
+
+void TMainForm::watchCard()
+{
+    m_goneWhileBusy.clear();
+    m_cardWatch = std::make_unique<CardFolderWatcher>(CardPath, m_cardVolume);
+    // The watcher as the context: what an earlier card's watcher still had to tell is dropped
+    // with it.
+    connect(m_cardWatch.get(), &CardFolderWatcher::filesGone, m_cardWatch.get(),
+            [this](const QByteArrayList &names) { CardFilesGone(names); });
+}
+
+void TMainForm::CardFilesGone(const QByteArrayList &names)
+{
+    if (m_handlerRunning) {
+        for (const QByteArray &name : names)
+            m_goneWhileBusy.push_back(name.toStdString());
+        return;
+    }
+    std::vector<int> rows;
+    for (int row = 0; row < m_rows.count(); ++row) {
+        const std::string file = m_rows.systemName(row);
+        if (std::any_of(names.begin(), names.end(),
+                        [&file](const QByteArray &name) { return core::equalIgnoringCase(file, name.toStdString()); }))
+            rows.push_back(row);
+    }
+    removeRowsWithoutFile(rows);
+}
+
+void TMainForm::removeRowsWithoutFile(const std::vector<int> &rows)
+{
+    if (rows.empty())
+        return;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        m_rows.removeRow(*row);
+    m_rowsLeftWithTheirFiles += static_cast<int>(rows.size());
+    emit rowsLeftWithTheirFilesChanged(m_rowsLeftWithTheirFiles);
 }
 
 void TMainForm::BtnUpClick()
@@ -251,7 +300,15 @@ void TMainForm::BtnWriteClick()
     const QString fileName = dialog->selectedFiles().value(0);
     m_lastPlaylist.remember(fileName);
     const std::string path = QFile::encodeName(fileName).toStdString();
-    const std::string content = core::playlistFile(m_rows);
+    const std::string folder = QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString();
+    std::vector<int> tickedRows;
+    std::vector<std::string> ticked;
+    for (int row = 0; row < m_rows.count(); ++row) {
+        if (m_rows.isChecked(row)) {
+            tickedRows.push_back(row);
+            ticked.push_back(m_rows.name(row));
+        }
+    }
     const std::optional<card::VolumeId> folderVolume =
         m_dialogFolders.volumeWhenShown(QFileInfo(fileName).absolutePath());
     // A playlist is never left half written: the save runs to its end.
@@ -259,8 +316,34 @@ void TMainForm::BtnWriteClick()
                         .title = u"Playliste auf Karte schreiben"_s,
                         .firstText = u"Die Playliste wird auf die Karte geschrieben …"_s,
                         .barName = u"Fortschritt des Schreibens"_s};
-    runSlowCardWork(this, look,
-                    [&](WorkProgress &) { card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume); });
+    std::vector<std::size_t> missing;
+    runSlowCardWork(this, look, [&](WorkProgress &) {
+        // A record that names no file is a track the player cannot find.
+        missing = card::tracksMissingFrom(folder, CardPath, ticked);
+        std::vector<std::string> written;
+        for (std::size_t track = 0, next = 0; track < ticked.size(); ++track) {
+            if (next < missing.size() && missing[next] == track)
+                ++next;
+            else
+                written.push_back(ticked[track]);
+        }
+        card::writePlaylistFile(path, core::playlistFile(written), card::fileSinkFor, folderVolume);
+    });
+    if (missing.empty())
+        return;
+    std::vector<std::string> names;
+    std::vector<int> rows;
+    for (const std::size_t track : missing) {
+        rows.push_back(tickedRows[track]);
+        names.push_back(m_rows.systemName(tickedRows[track]));
+    }
+    removeRowsWithoutFile(rows);
+    QMessageBox box(QMessageBox::Information, applicationTitle(),
+                    u"Diese Titel sind nicht mehr auf der Karte, die Playliste nennt sie nicht:\n\n"_s
+                        + nameList(names, names.size()),
+                    QMessageBox::Ok, this);
+    box.setObjectName(u"TracksMissing"_s);
+    box.exec();
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
@@ -320,6 +403,7 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
         CardPath = root;
         m_cardVolume = volume;
         m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
+        watchCard();
     }
     dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
 }

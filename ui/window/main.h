@@ -10,8 +10,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+class CardFolderWatcher;
 class DriveSelector;
 class QAction;
 class QFileDialog;
@@ -26,9 +29,17 @@ class TrackListWidget;
 class TMainForm : public QWidget
 {
     Q_OBJECT
+    // How many rows left the list since the program started because their files left the card.
+    Q_PROPERTY(int rowsLeftWithTheirFiles READ rowsLeftWithTheirFiles NOTIFY rowsLeftWithTheirFilesChanged)
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    int rowsLeftWithTheirFiles() const { return m_rowsLeftWithTheirFiles; }
+
+signals:
+    void rowsLeftWithTheirFilesChanged(int count);
 
 private:
     void BtnExitClick();
@@ -45,6 +56,12 @@ private:
     void MenuEjectCardClick();
     void MenuRemoveUncheckedClick();
     void CheckListBoxFilesDropped(const QByteArrayList &paths, int gap);
+    void CardFilesGone(const QByteArrayList &names);
+
+    // Follows the folder of the card the list shows, for files that other programs remove.
+    void watchCard();
+    // Takes out the rows, given top down, whose files are no longer on the card.
+    void removeRowsWithoutFile(const std::vector<int> &rows);
 
     // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
@@ -82,6 +99,10 @@ private:
 
     // Whether a handler runs, waiting on the card perhaps while the window goes on answering.
     bool m_handlerRunning = false;
+    std::unique_ptr<CardFolderWatcher> m_cardWatch;
+    // Files reported gone while a handler ran, which the rows could not follow then.
+    std::vector<std::string> m_goneWhileBusy;
+    int m_rowsLeftWithTheirFiles = 0;
     CheckListRows m_rows;
     // What the save dialog offers: the default name at first, then the file last chosen.
     PlaylistLocation m_lastPlaylist;
