@@ -8,8 +8,10 @@
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/window/main.h"
 
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
+#include "core/playlistformat.h"
 #include "core/trackorder.h"
 
 #include "scratchfolder.h"
@@ -79,9 +81,11 @@ int main(int argc, char *argv[])
 
     const ScratchFolder folder;
     const std::string playlist = (folder.path() / "PLAYLIST.DAT").string();
-    card::writePlaylist(playlist, rows);
-    report("take the order of a 2,000-record playlist:", medianMilliseconds(rows, random, [&rows, &playlist] {
-               core::takePlaylistOrder(rows, card::readPlaylist(playlist));
+    card::writePlaylistFile(playlist, core::playlistFile(rows));
+    // As the window takes it: the card's root folder opened, then the playlist read through it.
+    const std::string cardRoot = folder.path().string() + "/";
+    report("take the order of a 2,000-record playlist:", medianMilliseconds(rows, random, [&rows, &cardRoot] {
+               core::takePlaylistOrder(rows, card::readPlaylist(card::CardRoot(cardRoot), "PLAYLIST.DAT"));
            }));
     return 0;
 }

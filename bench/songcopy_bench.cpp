@@ -1,6 +1,8 @@
 // Copies songs into a card's root folder as a drop onto the list does, and prints how long that
 // took, in milliseconds, and the most memory the process held, in KiB.
 
+#include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/songs/songcopy.h"
 
 #include <sys/resource.h>
@@ -20,8 +22,9 @@ int main(int argc, char *argv[])
         songs.push_back({argv[i], std::filesystem::file_size(argv[i])});
 
     const auto start = std::chrono::steady_clock::now();
+    const card::CardRoot root(argv[1]);
     const card::SongCopyResult result =
-        card::copySongs(argv[1], songs, [](const card::CopyProgress &) { return true; });
+        card::copySongs(root, *card::openCardFolder(root), songs, [](const card::CopyProgress &) { return true; });
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (result.failure) {
         std::fprintf(stderr, "%s\n", result.failure->c_str());

@@ -1,7 +1,8 @@
 # Sourced by run.sh and test.sh: installs the Debian packages that are missing, then configures
 # and builds one CMake preset. Needs Debian 12 (bookworm) or a compatible system.
 
-# What building the program needs, and its tests' helpers (libfuse3-dev for the slow cards).
+# What building the program needs, and its tests' helpers (libfuse3-dev for the slow cards,
+# libtag1-dev for a second reader of the songs' tags).
 build_packages=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libtag1-dev zlib1g-dev
     libfuse3-dev)
 

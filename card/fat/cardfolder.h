@@ -34,14 +34,12 @@ public:
     virtual bool isPlainFile(const FolderEntry &entry) = 0;
     // The code page the short names are stored in.
     virtual CodePage codePage() const = 0;
-    // The open folder itself, -1 when it could not be opened: whatever changes the card acts on
-    // this very folder by its names, never on a path looked up again, which another card mounted
-    // meanwhile may answer.
-    virtual int descriptor() const = 0;
 };
 
-// The folder at the card root, for example "/media/anna/CARD/". A root that is missing or
-// cannot be read gives a folder without entries.
-std::unique_ptr<CardFolder> openCardFolder(const std::string &cardRoot);
+class CardRoot;
+
+// The card's root folder, read through the folder opened at the card root. A root that is
+// missing or cannot be read gives a folder without entries.
+std::unique_ptr<CardFolder> openCardFolder(const CardRoot &cardRoot);
 
 } // namespace card

@@ -2,6 +2,7 @@
 
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
+#include "cardroot.h"
 #include "foldernames.h"
 #include "mountcodepage.h"
 #include "shortnamecase.h"
@@ -29,7 +30,7 @@ bool isDotEntry(const std::string &name)
 class LinuxCardFolder final : public CardFolder
 {
 public:
-    explicit LinuxCardFolder(const std::string &cardRoot) : m_root(cardRoot), m_folder(openFolder(cardRoot))
+    explicit LinuxCardFolder(const CardRoot &cardRoot) : m_root(cardRoot.path()), m_folder(reopenFolder(cardRoot.get()))
     {
         struct stat status = {};
         if (m_folder.isOpen() && ::fstat(m_folder.get(), &status) == 0) {
@@ -119,8 +120,6 @@ public:
 
     CodePage codePage() const override { return m_codePage; }
 
-    int descriptor() const override { return m_folder.get(); }
-
 private:
     // False when the system reports a failure: the listing's end is an answer of 0, not an error.
     bool readFatDirectory(int listing, std::vector<FolderEntry> &entries) const
@@ -174,7 +173,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<CardFolder> openCardFolder(const std::string &cardRoot)
+std::unique_ptr<CardFolder> openCardFolder(const CardRoot &cardRoot)
 {
     return std::make_unique<LinuxCardFolder>(cardRoot);
 }

@@ -66,8 +66,7 @@ std::shared_ptr<CodePage::Converter> CodePage::converterFor(const std::optional<
 }
 
 CodePage::CodePage(const std::optional<std::string> &cardCharset, const std::optional<std::string> &systemCharset)
-    : m_cardCharset(cardCharset.value_or(std::string()))
-    , m_toCard(converterFor(systemCharset, cardCharset))
+    : m_toCard(converterFor(systemCharset, cardCharset))
     , m_toUtf8(converterFor(cardCharset, "UTF-8"))
     , m_systemToUtf8(converterFor(systemCharset, "UTF-8"))
     , m_capitals(capitalsOf(cardCharset))

@@ -33,8 +33,6 @@ public:
     // there too; any other byte as it is.
     char capital(char cardByte) const;
 
-    const std::string &cardCharset() const { return m_cardCharset; }
-
 private:
     // The capital of every byte from 0x80 up.
     using Capitals = std::array<char, 128>;
@@ -44,7 +42,6 @@ private:
     static std::shared_ptr<Converter> converterFor(const std::optional<std::string> &from,
                                                    const std::optional<std::string> &to);
 
-    std::string m_cardCharset;
     // Opened once for all the names of a folder; copies of the code page share them.
     std::shared_ptr<Converter> m_toCard;
     std::shared_ptr<Converter> m_toUtf8;

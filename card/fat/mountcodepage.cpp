@@ -1,52 +1,16 @@
 #include "mountcodepage.h"
 
 #include "kernelcharset.h"
-
-#include <vector>
+#include "mountline.h"
 
 namespace card {
-
-namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
-std::string optionValue(std::string_view superOptions, std::string_view key)
-{
-    for (std::string_view option : split(superOptions, ',')) {
-        if (option.size() > key.size() && option.substr(0, key.size()) == key && option[key.size()] == '=')
-            return std::string(option.substr(key.size() + 1));
-    }
-    return {};
-}
-
-bool hasFlag(std::string_view superOptions, std::string_view flag)
-{
-    for (std::string_view option : split(superOptions, ',')) {
-        if (option == flag)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 CodePage fatCodePage(std::string_view fileSystem, std::string_view superOptions)
 {
     if (fileSystem != "vfat" && fileSystem != "msdos")
         return {};
 
-    std::string codePage = optionValue(superOptions, "codepage");
+    std::string codePage = superOption(superOptions, "codepage");
     if (codePage.empty())
         codePage = "437";
     const std::optional<std::string> cardCharset = iconvCharset("cp" + codePage);
@@ -54,9 +18,9 @@ CodePage fatCodePage(std::string_view fileSystem, std::string_view superOptions)
     if (fileSystem == "msdos")
         return CodePage(cardCharset, cardCharset);
 
-    const std::string ioCharset = optionValue(superOptions, "iocharset");
+    const std::string ioCharset = superOption(superOptions, "iocharset");
     std::optional<std::string> systemCharset = std::string("ISO-8859-1");
-    if (hasFlag(superOptions, "utf8") || optionValue(superOptions, "utf8") == "1")
+    if (hasSuperFlag(superOptions, "utf8") || superOption(superOptions, "utf8") == "1")
         systemCharset = "UTF-8";
     else if (!ioCharset.empty())
         systemCharset = iconvCharset(ioCharset);
@@ -70,15 +34,8 @@ CodePage mountCodePage(std::istream &mountInfo, unsigned major, unsigned minor)
     // Later lines are mounted over earlier ones, so the last mount of the device wins.
     std::string line;
     while (std::getline(mountInfo, line)) {
-        const std::vector<std::string_view> fields = split(line, ' ');
-        if (fields.size() < 3 || fields[2] != device)
-            continue;
-        std::size_t separator = 6;
-        while (separator < fields.size() && fields[separator] != "-")
-            ++separator;
-        if (separator + 3 >= fields.size())
-            continue;
-        found = fatCodePage(fields[separator + 1], fields[separator + 3]);
+        if (const std::optional<MountLine> mount = parseMountLine(line); mount && mount->device == device)
+            found = fatCodePage(mount->fileSystem, mount->superOptions);
     }
     return found;
 }

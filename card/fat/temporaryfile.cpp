@@ -68,6 +68,21 @@ void removeIfLeftover(int folder, const std::string &name, TemporaryUse use)
         ::unlinkat(folder, name.c_str(), 0);
 }
 
+// Whether the name is one a temporary file of this program for the use bears, in any case.
+bool isTemporaryName(std::string_view name, TemporaryUse use)
+{
+    const std::string_view prefix = namePrefix(use);
+    const std::size_t digitsEnd = prefix.size() + nameDigits;
+    if (name.size() != digitsEnd + nameExtension.size())
+        return false;
+    for (std::size_t i = prefix.size(); i < digitsEnd; ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    // Case aside: a mount may show short names in lower case.
+    return core::equalIgnoringCase(name.substr(0, prefix.size()), prefix)
+        && core::equalIgnoringCase(name.substr(digitsEnd), nameExtension);
+}
+
 } // namespace
 
 TemporaryFile::~TemporaryFile()
@@ -137,20 +152,6 @@ void TemporaryFile::unlinkName()
     if (!m_name.empty())
         ::unlinkat(m_folder, m_name.c_str(), 0);
     m_name.clear();
-}
-
-bool isTemporaryName(std::string_view name, TemporaryUse use)
-{
-    const std::string_view prefix = namePrefix(use);
-    const std::size_t digitsEnd = prefix.size() + nameDigits;
-    if (name.size() != digitsEnd + nameExtension.size())
-        return false;
-    for (std::size_t i = prefix.size(); i < digitsEnd; ++i)
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    // Case aside: a mount may show short names in lower case.
-    return core::equalIgnoringCase(name.substr(0, prefix.size()), prefix)
-        && core::equalIgnoringCase(name.substr(digitsEnd), nameExtension);
 }
 
 void removeLeftoverTemporaryFiles(int folder, TemporaryUse use)

@@ -3,7 +3,6 @@
 #include "card/files/filedescriptor.h"
 
 #include <string>
-#include <string_view>
 #include <system_error>
 
 namespace card {
@@ -54,9 +53,6 @@ private:
     std::string m_name;
     bool m_hidden = false;
 };
-
-// Whether the name is one a temporary file of this program for the use bears, in any case.
-bool isTemporaryName(std::string_view name, TemporaryUse use = TemporaryUse::Playlist);
 
 // Removes the temporary files for the use that a save or copy cut short (a crash, a power cut)
 // left in the folder, and nothing else: not a file of another program that bears such a name, nor

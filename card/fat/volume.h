@@ -1,16 +1,34 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 
 namespace card {
 
-// A mounted volume, as the system numbers them while they are mounted.
-using VolumeId = dev_t;
+// A mounted volume, known by more than the number the system gives its device: that number is
+// given again, to the next card in the same reader and to the next tmpfs or FUSE mount once the
+// last one is gone. Beside it stands the volume's own mark: on FAT the serial number that
+// formatting wrote into the card's boot sector, elsewhere the file system's own id, and for a
+// file system without one the mount's number.
+struct VolumeId
+{
+    dev_t device = 0;
+    std::uint64_t mark = 0;
+
+    bool operator==(const VolumeId &) const = default;
+};
+
+// The volume of the open folder; nothing when the system cannot tell.
+std::optional<VolumeId> volumeOfFolder(int folder);
 
 // The volume that holds the folder now; nothing when the folder cannot be reached.
 std::optional<VolumeId> volumeOf(const std::string &folder);
+
+// The number of the mount the open file is on, as the mount table shows it; nothing where the system
+// does not tell.
+std::optional<unsigned> mountTableNumberOf(int fd);
 
 // Where a folder that songs or a playlist are to go into stands, measured against the card: the
 // volume that the window showed as the card when the user acted.
@@ -19,15 +37,15 @@ enum class CardPlace {
     // The folder is on another volume now, or gone: a card unmounted since may leave its mount
     // folder behind on the computer's own disk, and another card may be mounted in its place.
     CardGone,
-    // The "card" is the volume of the system's root or of the user's home folder, which a card
-    // never is: the selector shows such a volume before any card is in.
+    // The "card" keeps its files on the volume of the system's root or of the user's home folder,
+    // which a card never does: the selector shows such a volume before any card is in, and an
+    // overlay or a bind mount may show one under another name.
     ComputersOwnVolume,
 };
 
-// The one check before anything is written onto a card.
-CardPlace placeOf(const std::string &folder, VolumeId card);
-// The same for a folder already open: the check and the work that follows it then meet the same
-// folder, whatever is mounted at its path meanwhile.
-CardPlace placeOfOpenFolder(int folder, VolumeId card);
+// Whether the open folder's files are kept on the computer's own volumes: it is on the volume of
+// the system's root or of the home folder, or it is an overlay whose upper folder, where whatever
+// is written into it goes, is on one of them.
+bool keepsFilesOnComputersOwnVolume(int folder);
 
 } // namespace card

@@ -7,7 +7,7 @@ namespace card {
 // A file's name taken apart into its folder and its own name.
 struct PathParts
 {
-    std::string folder; // with its trailing "/", or "." for the current folder
+    std::string folder; // with its trailing "/", "./" for the current folder, so that a name joins it
     std::string base;
 };
 

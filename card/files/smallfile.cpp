@@ -8,10 +8,12 @@
 
 namespace card {
 
-SmallFile readSmallFile(const std::string &path, std::size_t largest)
+namespace {
+
+// The file opened without waiting: a pipe under the file's name would wait for a program to
+// write to it.
+SmallFile readOpened(const FileDescriptor &file, std::size_t largest)
 {
-    // Without waiting: a pipe under the file's name would wait for a program to write to it.
-    const FileDescriptor file = openForReading(path);
     if (!file.isOpen())
         return {errno == ENOENT ? FileReading::Missing : FileReading::Unreadable, {}};
     struct stat status = {};
@@ -33,6 +35,18 @@ SmallFile readSmallFile(const std::string &path, std::size_t largest)
             return read;
         at += static_cast<off_t>(*got);
     }
+}
+
+} // namespace
+
+SmallFile readSmallFile(const std::string &path, std::size_t largest)
+{
+    return readOpened(openForReading(path), largest);
+}
+
+SmallFile readSmallFileIn(int folder, const std::string &name, std::size_t largest)
+{
+    return readOpened(openForReadingIn(folder, name), largest);
 }
 
 } // namespace card

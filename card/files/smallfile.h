@@ -24,4 +24,7 @@ struct SmallFile
 // are read, and a read never goes further than the bound.
 SmallFile readSmallFile(const std::string &path, std::size_t largest);
 
+// The same for a name in the open folder, never followed as a symbolic link.
+SmallFile readSmallFileIn(int folder, const std::string &name, std::size_t largest);
+
 } // namespace card

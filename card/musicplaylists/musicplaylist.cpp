@@ -1,6 +1,7 @@
 #include "musicplaylist.h"
 
 #include "card/text/textends.h"
+#include "card/text/utf8.h"
 
 #include "core/asciicase.h"
 
@@ -40,14 +41,6 @@ bool isText(std::string_view bytes)
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7f;
     });
-}
-
-// Bytes that are not UTF-8 do not come back the same once decoded: the decoder puts a
-// replacement character in their place.
-bool isUtf8(std::string_view bytes)
-{
-    const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return QString::fromUtf8(raw).toUtf8() == raw;
 }
 
 std::string utf8OfWindows1252(std::string_view bytes)
@@ -136,7 +129,12 @@ PlaylistEntry entryOf(std::string_view written, const std::string &folder, bool 
         return entry;
     std::string path = isUri ? percentDecoded(written) : std::string(written);
     std::replace(path.begin(), path.end(), '\\', '/');
-    entry.path = path.starts_with('/') ? path : folder + path;
+    if (path.starts_with('/')) {
+        entry.path = path;
+    } else {
+        entry.path = folder + path;
+        entry.relativePath = std::move(path);
+    }
     return entry;
 }
 
@@ -168,8 +166,9 @@ bool reportPls(std::string_view text, const std::string &folder, const PlaylistE
         unsigned long long number = 0;
         const std::string_view digits = key.substr(4);
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (error == std::errc() && end == digits.data() + digits.size())
-            numbered.emplace_back(number, trimmed(line.substr(equals + 1)));
+        const std::string_view written = trimmed(line.substr(equals + 1));
+        if (error == std::errc() && end == digits.data() + digits.size() && !written.empty())
+            numbered.emplace_back(number, written);
     });
     if (!head || !isPls)
         return false;
@@ -201,8 +200,11 @@ bool reportXspf(std::string_view bytes, const std::string &folder, const Playlis
             inTrack = token == QXmlStreamReader::StartElement;
             located = false;
         } else if (xml.name() == "location"_L1 && token == QXmlStreamReader::StartElement && inTrack && !located) {
-            locations.push_back(xml.readElementText().trimmed().toStdString());
-            located = true;
+            // An empty one names no place, and the next one counts.
+            const QString location = xml.readElementText().trimmed();
+            located = !location.isEmpty();
+            if (located)
+                locations.push_back(location.toStdString());
         }
     }
     if (xml.hasError())

@@ -53,10 +53,4 @@ void listTracks(const std::vector<FolderEntry> &tracks, core::TrackList &rows)
     core::checkAllRows(rows, true);
 }
 
-void scanCard(CardFolder &folder, core::TrackList &rows)
-{
-    // Listed before the rows go: a card that fails leaves the list as it was.
-    listTracks(cardTracks(folder), rows);
-}
-
 } // namespace card

@@ -12,19 +12,16 @@ namespace card {
 
 class CardFolder;
 
-// Fills the track list from the card's root folder: first the files matching "*.mp3", then those
-// matching "*.bat" whose names do not begin with "$", each under its short name and with its long
-// name, in the folder's own order, every row ticked. Folders, hidden and system files are left out.
-// A row the list refuses ends the scan; the rows before it stay, not ticked. A folder that fails
-// while it is listed raises "Die Karte <root> kann nicht gelesen werden" and leaves the list as it
-// was.
-void scanCard(CardFolder &folder, core::TrackList &rows);
+// The scan of the card's root folder, in two halves: the card is read on one thread and the rows
+// filled on another, once it has been read, so that a card that fails leaves the list as it was.
 
-// The two halves of a scan, for a caller that reads the card on one thread and fills the rows on
-// another. The files of the card's root folder that become rows, in their order; raises as the
-// scan does when the folder fails while it is listed.
+// The files of the card's root folder that become rows: first the files matching "*.mp3", then
+// those matching "*.bat" whose names do not begin with "$", in the folder's own order. Folders,
+// hidden and system files are left out. A folder that fails while it is listed raises
+// "Die Karte <root> kann nicht gelesen werden".
 std::vector<FolderEntry> cardTracks(CardFolder &folder);
-// Fills the list with those files, every row ticked; a row the list refuses ends it, as above.
+// Fills the list with those files, each under its short name and with its long name, every row
+// ticked. A row the list refuses ends it; the rows before it stay, not ticked.
 void listTracks(const std::vector<FolderEntry> &tracks, core::TrackList &rows);
 
 } // namespace card

@@ -1,6 +1,7 @@
 #include "missingtracks.h"
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "core/asciicase.h"
 
 #include <sys/stat.h>
@@ -25,7 +26,7 @@ std::vector<std::size_t> tracksMissingFrom(const std::string &playlistFolder, co
 {
     if (cardRoot.empty() || !isSameFolder(playlistFolder, cardRoot))
         return {};
-    const std::optional<std::vector<FolderEntry>> entries = openCardFolder(cardRoot)->entries();
+    const std::optional<std::vector<FolderEntry>> entries = openCardFolder(CardRoot(cardRoot))->entries();
     if (!entries)
         return {};
     // The player finds a record's name whatever the case of its letters A to Z, as FAT does.

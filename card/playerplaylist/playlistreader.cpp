@@ -1,5 +1,6 @@
 #include "playlistreader.h"
 
+#include "card/fat/cardroot.h"
 #include "card/files/readfailures.h"
 #include "card/files/smallfile.h"
 
@@ -8,11 +9,13 @@
 
 namespace card {
 
-std::vector<std::string> readPlaylist(const std::string &fileName)
+std::vector<std::string> readPlaylist(const CardRoot &cardRoot, const std::string &name)
 {
+    const std::string fileName = cardRoot.path() + name;
     const auto noPlaylist = [&fileName] { return core::Failure("Datei " + fileName + " ist keine Playliste"); };
 
-    const SmallFile file = readSmallFile(fileName, core::playlistMaxSize);
+    const SmallFile file = cardRoot.isOpen() ? readSmallFileIn(cardRoot.get(), name, core::playlistMaxSize)
+                                             : SmallFile{FileReading::Missing, {}};
     if (file.reading == FileReading::Missing)
         throw core::Failure("Datei " + fileName + " nicht gefunden");
     if (file.reading == FileReading::Unreadable)

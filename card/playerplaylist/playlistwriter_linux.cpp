@@ -1,6 +1,7 @@
 #include "playlistwriter.h"
 
 #include "card/fat/cardflush.h"
+#include "card/fat/cardroot.h"
 #include "card/fat/fatattributes.h"
 #include "card/fat/temporaryfile.h"
 #include "card/files/filedescriptor.h"
@@ -9,7 +10,6 @@
 #include "card/files/pathparts.h"
 #include "card/files/systemerror.h"
 #include "core/failure.h"
-#include "core/playlistformat.h"
 #include "filesink.h"
 
 #include <fcntl.h>
@@ -150,19 +150,11 @@ Outcome createInTheTemporaryFilesEntry(int folder, const std::string &baseName, 
 //   - only then is the old file let go, and the folder flushed again for its freed clusters
 //     (see flushVolumeThenCardCache).
 // Every flush is checked: a card pulled on the way is reported, never taken for a success.
-Outcome replaceSafely(const std::string &fileName, const std::string &content, const struct stat *target,
-                      const SinkFactory &sinkFor)
+Outcome replaceSafely(FileDescriptor &folder, const std::string &baseName, const std::string &content,
+                      const struct stat *target, const SinkFactory &sinkFor)
 {
-    const auto [folderName, baseName] = splitPath(fileName);
-    // A name that ends in "/" names a folder.
-    if (baseName.empty())
-        return failedAt(Step::Open, std::make_error_code(std::errc::is_a_directory));
-    FileDescriptor folder = openFolder(folderName);
-    if (!folder.isOpen())
-        return failedAt(Step::Open, lastError());
-
     removeLeftoverTemporaryFiles(folder.get());
-    FileDescriptor old(target ? ::openat(folder.get(), baseName.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    FileDescriptor old(target ? ::openat(folder.get(), baseName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1);
 
     TemporaryFile temporary(folder.get());
     if (const std::error_code error = temporary.create())
@@ -267,10 +259,10 @@ std::error_code cutTo(FileDescriptor &file, off_t oldLength, off_t newLength)
 //     under "flush" the shorter cluster chain may reach the card before the shorter length, and
 //     the playlist then reads as far as its chain goes: the new records, then old ones. The file
 //     format knows an empty record (16 zero bytes), which is what the driver's zeroing leaves.
-Outcome rewriteInPlace(const std::string &fileName, const std::string &content, off_t oldLength,
-                       const SinkFactory &sinkFor)
+Outcome rewriteInPlace(const FileDescriptor &folder, const std::string &baseName, const std::string &content,
+                       off_t oldLength, const SinkFactory &sinkFor)
 {
-    FileDescriptor file(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
+    FileDescriptor file(::openat(folder.get(), baseName.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!file.isOpen())
         return failedAt(Step::Open, lastError());
     const auto newLength = static_cast<off_t>(content.size());
@@ -284,9 +276,6 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
         // The new length would otherwise reach the card in the same flush as the bytes, and a
         // card that stores the length first would show the old bytes, then whatever the claimed
         // clusters held.
-        FileDescriptor folder = openFolder(splitPath(fileName).folder);
-        if (!folder.isOpen())
-            return failedAt(Step::Write, lastError());
         if (const std::error_code error = flushBytesAndChain(file.get(), folder.get()))
             return failedAt(Step::Write, error);
     }
@@ -304,12 +293,22 @@ Outcome rewriteInPlace(const std::string &fileName, const std::string &content, 
     return Outcome::Written;
 }
 
-// Whether the file's folder is still on the volume it was chosen on, when that is known. The user
-// may save the playlist onto any volume, the computer's own too, but only onto the one the dialog
-// showed.
-bool folderStaysOn(const std::string &fileName, std::optional<VolumeId> folderVolume)
+// The folder that holds the file a name in the chosen folder leads to, and the file's name in it. A
+// link is followed from the chosen folder's descriptor on: to a file beside it, or to a folder the
+// link names, relative to it or wherever the link says.
+struct FileInFolder
 {
-    return !folderVolume || placeOf(splitPath(fileName).folder, *folderVolume) != CardPlace::CardGone;
+    FileDescriptor folder;
+    std::string name;
+};
+
+FileInFolder fileLedToFrom(const CardRoot &chosen, const std::string &baseName)
+{
+    const std::string led = followLinksIn(chosen.get(), baseName);
+    if (led.find('/') == std::string::npos)
+        return {reopenFolder(chosen.get()), led};
+    const auto [folderName, name] = splitPath(led);
+    return {FileDescriptor(::openat(chosen.get(), folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), name};
 }
 
 } // namespace
@@ -319,19 +318,29 @@ std::unique_ptr<ByteSink> fileSinkFor(int fd)
     return std::make_unique<FileSink>(fd);
 }
 
-void writePlaylist(const std::string &fileName, const core::TrackList &rows, const SinkFactory &sinkFor,
-                   std::optional<VolumeId> folderVolume)
-{
-    writePlaylistFile(fileName, core::playlistFile(rows), sinkFor, folderVolume);
-}
-
 void writePlaylistFile(const std::string &fileName, const std::string &content, const SinkFactory &sinkFor,
                        std::optional<VolumeId> folderVolume)
 {
-    const std::string file = followLinks(fileName);
+    const auto cannotCreate = [&fileName] {
+        return core::Failure("Datei " + fileName + " kann nicht erstellt werden");
+    };
+    const auto [folderName, baseName] = splitPath(fileName);
+    // A name that ends in "/" names a folder.
+    if (baseName.empty())
+        throw cannotCreate();
+    // The folder is opened once; from here on nothing is looked up by its path. The user may save
+    // the playlist onto any volume, the computer's own too, but only onto the one the dialog
+    // showed: a card unmounted meanwhile may leave its mount folder behind, on the computer's own
+    // disk, and another card may be mounted in its place.
+    const CardRoot chosen(folderName);
+    if (!chosen.isOpen() || (folderVolume && chosen.volume() != folderVolume))
+        throw cannotCreate();
+    FileInFolder file = fileLedToFrom(chosen, baseName);
+    if (!file.folder.isOpen() || file.name.empty())
+        throw cannotCreate();
 
     struct stat target = {};
-    const bool targetExists = ::stat(file.c_str(), &target) == 0;
+    const bool targetExists = ::fstatat(file.folder.get(), file.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
     // FAT's read-only attribute shows as a file nobody may write; like the card's own system,
     // the program does not replace such a file, even when it runs as root.
     const bool targetReadOnly = targetExists && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -339,10 +348,10 @@ void writePlaylistFile(const std::string &fileName, const std::string &content, 
     // pipe would wait for a program at its other end.
     const bool targetIsPlainFile = !targetExists || S_ISREG(target.st_mode);
 
-    if (!folderStaysOn(fileName, folderVolume) || targetReadOnly || !targetIsPlainFile)
-        throw core::Failure("Datei " + fileName + " kann nicht erstellt werden");
+    if (targetReadOnly || !targetIsPlainFile)
+        throw cannotCreate();
 
-    Outcome outcome = replaceSafely(file, content, targetExists ? &target : nullptr, sinkFor);
+    Outcome outcome = replaceSafely(file.folder, file.name, content, targetExists ? &target : nullptr, sinkFor);
     switch (outcome) {
     case Outcome::NoRoomToCreate:
     case Outcome::NoRoomToWrite:
@@ -350,7 +359,7 @@ void writePlaylistFile(const std::string &fileName, const std::string &content, 
         // Without room for a second copy, or without leave to make one, the old playlist's own
         // place is used.
         if (targetExists)
-            outcome = rewriteInPlace(file, content, target.st_size, sinkFor);
+            outcome = rewriteInPlace(file.folder, file.name, content, target.st_size, sinkFor);
         break;
     default:
         break;
@@ -362,7 +371,7 @@ void writePlaylistFile(const std::string &fileName, const std::string &content, 
     case Outcome::CannotCreate:
     case Outcome::NoRoomToCreate:
     case Outcome::EntryRefused:
-        throw core::Failure("Datei " + fileName + " kann nicht erstellt werden");
+        throw cannotCreate();
     default:
         throw core::Failure("Stream-Write-Fehler");
     }

@@ -1,5 +1,6 @@
 #include "cardroom.h"
 
+#include "card/fat/cardroot.h"
 #include "card/fat/foldernames.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
@@ -67,7 +68,7 @@ std::uint64_t folderGrowth(int folder, std::uint64_t newEntries)
 
 } // namespace
 
-void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &songs)
+void checkRoomFor(const CardRoot &cardRoot, const std::vector<SongSource> &songs)
 {
     for (const SongSource &song : songs) {
         if (song.size > largestFatFile)
@@ -78,10 +79,10 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
     }
     if (songs.empty())
         return;
-    const FileDescriptor folder = openFolder(cardRoot);
+    const int folder = cardRoot.get();
     struct statfs volume = {};
-    if (!folder.isOpen() || ::fstatfs(folder.get(), &volume) != 0)
-        throw core::Failure(cardUnreadableText(cardRoot));
+    if (!cardRoot.isOpen() || ::fstatfs(folder, &volume) != 0)
+        throw core::Failure(cardUnreadableText(cardRoot.path()));
 
     // A song takes whole clusters. On FAT the folder may have to grow by its name's entries, and by
     // the entry of the temporary file the song is written into first; elsewhere names take no room
@@ -90,13 +91,13 @@ void checkRoomFor(const std::string &cardRoot, const std::vector<SongSource> &so
     std::uint64_t needed = 0;
     std::uint64_t entries = entryBytes;
     for (const SongSource &song : songs) {
-        if (!isWritten(folder.get(), song))
+        if (!isWritten(folder, song))
             continue;
         needed += roundedUp(song.size, cluster);
         entries += entriesOfName(fileNameOfPath(song.path));
     }
     if (volume.f_type == MSDOS_SUPER_MAGIC)
-        needed += roundedUp(folderGrowth(folder.get(), entries), cluster);
+        needed += roundedUp(folderGrowth(folder, entries), cluster);
     const std::uint64_t available = static_cast<std::uint64_t>(volume.f_bavail) * cluster;
     if (needed > available)
         throw core::Failure("Auf der Karte ist nicht genug Platz: Die Lieder brauchen "

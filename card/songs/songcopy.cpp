@@ -2,6 +2,7 @@
 
 #include "card/fat/cardflush.h"
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/fat/temporaryfile.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
@@ -65,7 +66,8 @@ std::string failureText(Step step, std::error_code error, const std::string &nam
             return "Auf der Karte ist nicht genug Platz für Datei " + name;
         break;
     case Step::ReadBack:
-        return cannotCopy(name) + ": Die Karte " + cardRoot + " kann nicht mehr gelesen werden";
+        return "Datei " + name + " ist auf der Karte, steht aber nicht in der Liste: Die Karte " + cardRoot
+            + " kann nicht mehr gelesen werden";
     case Step::FinishCard:
         return "Die Karte kann nicht mehr beschrieben werden";
     case Step::Place:
@@ -78,12 +80,14 @@ std::string failureText(Step step, std::error_code error, const std::string &nam
 class SongCopy
 {
 public:
-    SongCopy(CardFolder &cardFolder, const std::vector<SongSource> &songs, const CopyProgressReport &progress)
-        : m_cardFolder(cardFolder)
-        , m_cardRoot(cardFolder.root())
+    SongCopy(const CardRoot &cardRoot, CardFolder &cardFolder, const std::vector<SongSource> &songs,
+             const CopyProgressReport &progress)
+        : m_root(cardRoot)
+        , m_cardFolder(cardFolder)
+        , m_cardRoot(cardRoot.path())
         , m_songs(songs)
         , m_report(progress)
-        , m_folder(openFolder(m_cardRoot))
+        , m_folder(cardRoot.get())
     {
         m_progress.songs = songs.size();
         for (const SongSource &song : songs)
@@ -92,17 +96,17 @@ public:
 
     SongCopyResult run()
     {
-        if (!m_folder.isOpen()) {
-            fail(Step::OpenCard, {}, lastError());
+        if (!m_root.isOpen()) {
+            fail(Step::OpenCard, {});
             return std::move(m_result);
         }
-        removeLeftoverTemporaryFiles(m_folder.get(), TemporaryUse::Song);
+        removeLeftoverTemporaryFiles(m_folder, TemporaryUse::Song);
         for (const SongSource &song : m_songs) {
             if (!copy(song))
                 break;
         }
         // The songs' entries are on the card already; this writes what FAT32 counts apart.
-        if (const std::error_code error = flushVolumeThenCardCache(m_folder.get()); error && !m_result.failure)
+        if (const std::error_code error = flushVolumeThenCardCache(m_folder); error && !m_result.failure)
             fail(Step::FinishCard, {}, error);
         return std::move(m_result);
     }
@@ -124,13 +128,13 @@ private:
         struct stat before = {};
         if (!source.isOpen() || ::fstat(source.get(), &before) != 0)
             return passOver(song, bytesAfter);
-        auto place = placeOnCard(m_folder.get(), *ownName, source.get());
+        auto place = placeOnCard(m_folder, *ownName, source.get());
         if (!place)
             return fail(Step::Place, *ownName);
         if (place->onCard == NameOnCard::SameSong)
             return taken(place->name, bytesAfter);
 
-        TemporaryFile temporary(m_folder.get(), TemporaryUse::Song);
+        TemporaryFile temporary(m_folder, TemporaryUse::Song);
         if (const std::error_code error = temporary.create())
             return fail(Step::Entry, *ownName, error);
         const auto size = static_cast<std::uint64_t>(before.st_size);
@@ -146,20 +150,19 @@ private:
         if (m_progress.bytesCopied - bytesBefore != size || ::fstat(source.get(), &after) != 0
             || after.st_size != before.st_size)
             return passOver(song, bytesAfter);
-        if (const std::error_code error = flushBytesAndChain(temporary.file().get(), m_folder.get()))
+        if (const std::error_code error = flushBytesAndChain(temporary.file().get(), m_folder))
             return fail(Step::Flush, *ownName, error);
 
         // No file is replaced: should the name have been taken since it was chosen, by another
         // copy of the program dropping the same song perhaps, it is looked at again, and the next
         // number tried where it holds other bytes. A name the card refuses gives way to the next
         // name it may store.
-        while (const std::error_code error = checked(::renameat2(
-                   m_folder.get(), temporary.name().c_str(), m_folder.get(), place->name.c_str(), RENAME_NOREPLACE))) {
+        while (const std::error_code error = m_root.renameWithoutReplacing(temporary.name(), place->name)) {
             if (error == std::errc::file_exists) {
-                place = placeOnCard(m_folder.get(), *ownName, source.get(), place->number);
+                place = placeOnCard(m_folder, *ownName, source.get(), place->number);
             } else if (isRefusedName(error) && std::next(ownName) != ownNames.end()) {
                 ++ownName;
-                place = placeOnCard(m_folder.get(), *ownName, source.get());
+                place = placeOnCard(m_folder, *ownName, source.get());
             } else {
                 return fail(Step::Entry, *ownName, error);
             }
@@ -176,7 +179,7 @@ private:
             return fail(Step::Flush, *ownName, error);
         if (const std::error_code error = checked(::fsync(temporary.file().get())))
             return fail(Step::Flush, *ownName, error);
-        if (const std::error_code error = checked(::fsync(m_folder.get())))
+        if (const std::error_code error = checked(::fsync(m_folder)))
             return fail(Step::Flush, *ownName, error);
         if (const std::error_code error = checked(temporary.file().close()))
             return fail(Step::Flush, *ownName, error);
@@ -194,7 +197,7 @@ private:
             return {};
         if (const std::error_code error = checked(::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size))))
             return error == std::errc::operation_not_supported ? std::error_code() : error;
-        return flushBytesAndChain(file, m_folder.get());
+        return flushBytesAndChain(file, m_folder);
     }
 
     // Ends early, without an error, when the user cancels.
@@ -223,12 +226,16 @@ private:
     }
 
     // The song is in place under the name: read back as the card lists it, at once (see
-    // readSongOnCard).
+    // readSongOnCard). The song is whole on the card from here, listed or not.
     bool taken(const std::string &name, std::uint64_t bytesCopied)
     {
-        std::optional<SongOnCard> song = readSongOnCard(m_cardFolder, m_folder.get(), name);
-        if (!song)
-            return fail(Step::ReadBack, m_progress.name);
+        std::optional<SongOnCard> song;
+        if (m_root.isStillMounted())
+            song = readSongOnCard(m_cardFolder, m_folder, name);
+        if (!song) {
+            m_result.unlisted.push_back(name);
+            return fail(Step::ReadBack, name);
+        }
         m_result.songs.push_back(std::move(*song));
         m_progress.bytesCopied = bytesCopied;
         return true;
@@ -242,33 +249,32 @@ private:
         return true;
     }
 
+    // A card unmounted meanwhile explains any failure: the songs so far are on it, and the rest
+    // could not go onto a card that is no longer there.
     bool fail(Step step, const std::string &name, std::error_code error = {})
     {
-        m_result.failure = failureText(step, error, name, m_cardRoot);
+        m_result.cardTakenAway = step != Step::OpenCard && !m_root.isStillMounted();
+        m_result.failure = m_result.cardTakenAway ? "Die Karte " + m_cardRoot + " wurde während des Kopierens entfernt"
+                                                  : failureText(step, error, name, m_cardRoot);
         return false;
     }
 
+    const CardRoot &m_root;
     CardFolder &m_cardFolder;
     const std::string &m_cardRoot;
     const std::vector<SongSource> &m_songs;
     const CopyProgressReport &m_report;
-    FileDescriptor m_folder;
+    int m_folder;
     CopyProgress m_progress;
     SongCopyResult m_result;
 };
 
 } // namespace
 
-SongCopyResult copySongs(CardFolder &cardFolder, const std::vector<SongSource> &songs,
+SongCopyResult copySongs(const CardRoot &cardRoot, CardFolder &cardFolder, const std::vector<SongSource> &songs,
                          const CopyProgressReport &progress)
 {
-    return SongCopy(cardFolder, songs, progress).run();
-}
-
-SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
-                         const CopyProgressReport &progress)
-{
-    return copySongs(*openCardFolder(cardRoot), songs, progress);
+    return SongCopy(cardRoot, cardFolder, songs, progress).run();
 }
 
 } // namespace card

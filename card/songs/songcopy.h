@@ -13,6 +13,7 @@
 namespace card {
 
 class CardFolder;
+class CardRoot;
 
 // Told how far the copy is; answers whether to go on. Called from the thread that copies.
 struct CopyProgress
@@ -27,28 +28,29 @@ struct CopyProgress
 using CopyProgressReport = std::function<bool(const CopyProgress &)>;
 
 // What a copy did: the songs that are on the card, in the order asked for (a song the card
-// already held with the same bytes is among them, under its existing name), the paths of the songs
-// that could not be read whole and were passed over (a song that changed its length while it was
-// copied among them), whether the user cancelled, and the failure that ended it early, in German,
-// for the error box.
+// already held with the same bytes is among them, under its existing name), the names of songs
+// that are whole on the card but could not be read back to be listed, the paths of the songs that
+// could not be read whole and were passed over (a song that changed its length while it was
+// copied among them), whether the user cancelled, whether the card was taken away during the copy
+// (unmounted, even lazily, so that the songs copied are on a card that is no longer there), and
+// the failure that ended it early, in German, for the error box.
 struct SongCopyResult
 {
     std::vector<SongOnCard> songs;
+    std::vector<std::string> unlisted;
     std::vector<std::string> unreadable;
     bool cancelled = false;
+    bool cardTakenAway = false;
     std::optional<std::string> failure;
 };
 
-// Copies the songs into the card's root folder, each under the program's own temporary name first,
-// flushed, then renamed to its own name, so that no partial song ever bears a song's name. First
-// removes what earlier copies that were cut short provably left (see removeLeftoverTemporaryFiles).
-// Each song is named as `cardFolder`, opened at the card root for this copy, lists it: a folder
-// opened before the card was swapped would list another card. One folder serves the whole copy,
-// since it keeps its place at the folder's end.
-SongCopyResult copySongs(CardFolder &cardFolder, const std::vector<SongSource> &songs,
-                         const CopyProgressReport &progress);
-// The same through the folder opened at the card root now.
-SongCopyResult copySongs(const std::string &cardRoot, const std::vector<SongSource> &songs,
+// Copies the songs into the card's root folder, `cardRoot`, each under the program's own temporary
+// name first, flushed, then renamed to its own name, so that no partial song ever bears a song's
+// name. First removes what earlier copies that were cut short provably left (see
+// removeLeftoverTemporaryFiles). Each song is named as `cardFolder`, read through the same open
+// root (see openCardFolder), lists it. One folder serves the whole copy, since it keeps its place at
+// the folder's end. A card taken away during the copy ends it after the song it was taken in.
+SongCopyResult copySongs(const CardRoot &cardRoot, CardFolder &cardFolder, const std::vector<SongSource> &songs,
                          const CopyProgressReport &progress);
 
 } // namespace card

@@ -1,5 +1,7 @@
 #include "songnames.h"
 
+#include "card/text/utf8.h"
+
 #include <algorithm>
 
 namespace card {
@@ -18,28 +20,6 @@ bool isRefused(char c)
 bool isContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
-
-// How many bytes the UTF-8 character at the start of the text takes; 0 where the bytes there are
-// no character of UTF-8.
-std::size_t utf8CharacterLength(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text.front());
-    if (lead < 0x80)
-        return 1;
-    const std::size_t length = lead >= 0xc2 && lead < 0xe0 ? 2
-        : lead >= 0xe0 && lead < 0xf0                      ? 3
-        : lead >= 0xf0 && lead < 0xf5                      ? 4
-                                                           : 0;
-    if (length == 0 || length > text.size()
-        || !std::all_of(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(length), isContinuationByte))
-        return 0;
-    const auto second = static_cast<unsigned char>(text[1]);
-    // Overlong forms, the halves of UTF-16 pairs, and code points beyond Unicode.
-    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second >= 0xa0) || (lead == 0xf0 && second < 0x90)
-        || (lead == 0xf4 && second >= 0x90))
-        return 0;
-    return length;
 }
 
 std::string withoutStrayBytes(std::string_view name)

@@ -19,11 +19,6 @@ bool isSameFile(const struct stat &a, const struct stat &b)
 
 std::optional<SongOnCard> readSongOnCard(CardFolder &cardFolder, int folder, const std::string &name)
 {
-    const std::string &cardRoot = cardFolder.root();
-    struct stat copiedInto = {};
-    struct stat atRoot = {};
-    if (::fstat(folder, &copiedInto) != 0 || ::stat(cardRoot.c_str(), &atRoot) != 0 || !isSameFile(copiedInto, atRoot))
-        return std::nullopt;
     const auto found = [](const FolderEntry &entry) -> std::optional<SongOnCard> {
         if (entry.shortName.empty())
             return std::nullopt;

@@ -18,10 +18,9 @@ struct SongOnCard
 // one the card stores, which only the card's file system chose. The name is found as it was
 // given, or else, in a listing of the whole folder, as the entry of the same file, where the card
 // spells it in another case. Nothing when the entry cannot be read back with a short name: a song
-// without one would be a row that names no file. The card root must still lead to `folder`, the
-// folder the song went into; after an unmount, even a lazy one that lets a copy go on writing, it
-// leads elsewhere. A song is best read back as soon as it is in place, while the card still reads
-// it: once a write to a pulled card failed, the folder's part that it held cannot be read again.
+// without one would be a row that names no file. `cardFolder` reads `folder`, the folder the song
+// went into. A song is best read back as soon as it is in place, while the card still reads it:
+// once a write to a pulled card failed, the folder's part that it held cannot be read again.
 std::optional<SongOnCard> readSongOnCard(CardFolder &cardFolder, int folder, const std::string &name);
 
 } // namespace card

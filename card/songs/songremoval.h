@@ -11,6 +11,7 @@
 namespace card {
 
 class CardFolder;
+class CardRoot;
 
 // A song the user chose to take off the card, as its row knows it: the name the system lists it
 // by, and the short name in the card's bytes that the row shows.
@@ -34,11 +35,12 @@ struct RemovalCheck
     std::uint64_t bytesFreed = 0;
 };
 
-// Reads the card's folder once and sorts the songs by how the card holds them. The card is the
+// Reads the card's folder once, through the listing `folder` opened at the card's root folder
+// `root`, and sorts the songs by how the card holds them. The card is the
 // volume the window showed as the card when the user acted. Raises a Failure when the folder is not
 // on that card (none given, or the folder on another volume now), is one of the computer's own
 // volumes, or cannot be read.
-RemovalCheck checkSongsToRemove(CardFolder &folder, std::optional<VolumeId> card,
+RemovalCheck checkSongsToRemove(const CardRoot &root, CardFolder &folder, std::optional<VolumeId> card,
                                 const std::vector<SongToRemove> &songs);
 
 struct RemovalResult
@@ -51,11 +53,12 @@ struct RemovalResult
     std::optional<std::string> failure;
 };
 
-// Takes the songs off the card, through the folder given, each after checking that its name still
+// Takes the songs off the card, through the opened root folder alone, each after checking that its name still
 // stands for the plain file with the short name its row shows, and nothing else in the folder. A
 // song's entry is made safe on the card as gone before its clusters are given free, so that a
 // power cut leaves each song whole or gone, and at worst clusters that no file holds. Raises as
 // checkSongsToRemove does before anything is removed.
-RemovalResult removeSongs(CardFolder &folder, std::optional<VolumeId> card, const std::vector<SongToRemove> &songs);
+RemovalResult removeSongs(const CardRoot &root, CardFolder &folder, std::optional<VolumeId> card,
+                          const std::vector<SongToRemove> &songs);
 
 } // namespace card

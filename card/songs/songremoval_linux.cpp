@@ -2,7 +2,7 @@
 
 #include "card/fat/cardflush.h"
 #include "card/fat/cardfolder.h"
-#include "card/files/filereading.h"
+#include "card/fat/cardroot.h"
 #include "card/files/readfailures.h"
 #include "card/files/systemerror.h"
 #include "core/asciicase.h"
@@ -28,17 +28,17 @@ std::string cannotRemove(const std::string &name)
     return "Datei " + name + " kann nicht von der Karte gelöscht werden";
 }
 
-void checkFolderIsTheCard(const CardFolder &folder, std::optional<VolumeId> card)
+void checkFolderIsTheCard(const CardRoot &root, std::optional<VolumeId> card)
 {
-    switch (card ? placeOfOpenFolder(folder.descriptor(), *card) : CardPlace::CardGone) {
+    switch (root.placeFor(card)) {
     case CardPlace::OnTheCard:
         return;
     case CardPlace::CardGone:
         throw core::Failure(
-            "Unter " + folder.root()
+            "Unter " + root.path()
             + " ist die durchsuchte Karte nicht mehr eingehängt: Die Titel können nicht gelöscht werden");
     case CardPlace::ComputersOwnVolume:
-        throw core::Failure("Das Laufwerk " + folder.root()
+        throw core::Failure("Das Laufwerk " + root.path()
                             + " ist keine CF-Card: Die Titel können nicht gelöscht werden");
     }
 }
@@ -55,13 +55,13 @@ std::uint64_t clustersOf(int folder, const std::string &name)
 
 } // namespace
 
-RemovalCheck checkSongsToRemove(CardFolder &folder, std::optional<VolumeId> card,
+RemovalCheck checkSongsToRemove(const CardRoot &root, CardFolder &folder, std::optional<VolumeId> card,
                                 const std::vector<SongToRemove> &songs)
 {
-    checkFolderIsTheCard(folder, card);
+    checkFolderIsTheCard(root, card);
     const std::optional<std::vector<FolderEntry>> entries = folder.entries();
     if (!entries)
-        throw core::Failure(cardUnreadableText(folder.root()));
+        throw core::Failure(cardUnreadableText(root.path()));
     // FAT finds a name whatever the case of its letters; a song whose name differs from its row's
     // in case alone was renamed, and is left alone like any other that changed.
     std::unordered_map<std::string, const FolderEntry *> byName;
@@ -82,16 +82,17 @@ RemovalCheck checkSongsToRemove(CardFolder &folder, std::optional<VolumeId> card
             continue;
         }
         check.present.push_back(i);
-        check.bytesFreed += clustersOf(folder.descriptor(), song.name);
+        check.bytesFreed += clustersOf(root.get(), song.name);
     }
     return check;
 }
 
-RemovalResult removeSongs(CardFolder &folder, std::optional<VolumeId> card, const std::vector<SongToRemove> &songs)
+RemovalResult removeSongs(const CardRoot &root, CardFolder &folder, std::optional<VolumeId> card,
+                          const std::vector<SongToRemove> &songs)
 {
-    const RemovalCheck check = checkSongsToRemove(folder, card, songs);
+    const RemovalCheck check = checkSongsToRemove(root, folder, card, songs);
     RemovalResult result{.removed = check.gone, .changed = check.changed, .failure = {}};
-    const int cardFolder = folder.descriptor();
+    const int cardFolder = root.get();
     bool anyRemoved = false;
     for (std::size_t start = 0; start < check.present.size() && !result.failure; start += songsAtOnce) {
         // A file that is still open keeps its clusters after its entry is gone; they are given free
@@ -103,7 +104,7 @@ RemovalResult removeSongs(CardFolder &folder, std::optional<VolumeId> card, cons
         for (std::size_t at = start; at < end; ++at) {
             const std::size_t song = check.present[at];
             const std::string &name = songs[song].name;
-            FileDescriptor file = openForReadingIn(cardFolder, name);
+            FileDescriptor file = root.openIn(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             struct stat status = {};
             if (!file.isOpen() && errno == ENOENT) {
                 result.removed.push_back(song);
@@ -117,7 +118,7 @@ RemovalResult removeSongs(CardFolder &folder, std::optional<VolumeId> card, cons
                 result.changed.push_back(song);
                 continue;
             }
-            if (::unlinkat(cardFolder, name.c_str(), 0) != 0) {
+            if (root.remove(name)) {
                 result.failure = cannotRemove(name);
                 break;
             }

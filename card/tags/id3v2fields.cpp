@@ -3,8 +3,6 @@
 #include "id3v2text.h"
 #include "tagwindow.h"
 
-#include <taglib/id3v2synchdata.h>
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -21,12 +19,14 @@ constexpr std::size_t tagHeaderSize = 10;
 // The search for a tag after leading bytes goes no further.
 constexpr std::size_t searchedBytes = std::size_t{64} * 1024;
 
-// Bounds well above any tag a tagger writes; a tag beyond one is no tag. A cover picture may make
-// a tag large, so its size is bounded by memory alone; the frames that are parsed, and what a
+// Bounds well above what the album fields of a tag need. A frame beyond one ends the walk, and the
+// fields found before it stand: a tagger writes the album fields first, and a podcast's chapters
+// or a cover after them. A cover picture may make a tag large; only a tag unsynchronised as a
+// whole is read whole, and of that no more than this. The frames that are parsed, and what a
 // compressed one inflates to, are bounded by what album fields need. A tagger writes a few dozen
 // frames; stepping over each costs a hundred instructions, so that the frames walked are bounded
 // by what an ordinary song costs.
-constexpr std::size_t largestTag = std::size_t{16} * 1024 * 1024;
+constexpr std::size_t largestWholeTag = std::size_t{16} * 1024 * 1024;
 constexpr std::size_t largestFieldFrame = std::size_t{64} * 1024;
 constexpr int mostFramesVisited = 128;
 constexpr int mostFramesParsed = 64;
@@ -129,7 +129,6 @@ struct TagHeader
     unsigned int version = 0;
     bool unsynchronised = false;
     bool extendedHeader = false;
-    bool footer = false;
     std::size_t size = 0;
 };
 
@@ -148,7 +147,6 @@ std::optional<TagHeader> tagHeader(std::string_view bytes)
     const unsigned char flags = byteAt(bytes, 5);
     header.unsynchronised = flags & 0x80;
     header.extendedHeader = flags & 0x40;
-    header.footer = flags & 0x10;
     return header;
 }
 
@@ -163,6 +161,7 @@ struct FrameHeader
 
     bool compressed() const { return flags & (version == 3 ? 0x80 : 0x08); }
     bool encrypted() const { return flags & (version == 3 ? 0x40 : 0x04); }
+    bool grouped() const { return flags & (version == 3 ? 0x20 : 0x40); }
     bool unsynchronised() const { return version == 4 && (flags & 0x02); }
     bool dataLength() const { return version == 4 && (flags & 0x01); }
 };
@@ -198,6 +197,29 @@ std::size_t itunesFrameSize(TagWindow &tag, std::size_t position, std::size_t si
     return isFrameNameAt(tag, position + tagHeaderSize + plain) ? plain : size;
 }
 
+// A frame's content, after what its flags add before it, and its size once inflated.
+struct FrameContent
+{
+    std::string_view bytes;
+    std::size_t size = 0;
+};
+
+// The content of the frame's body (its unsynchronisation undone), or nothing for an encrypted
+// frame. What the flags add stands before it in the order of the flags: in version 2.3 the size
+// once inflated, then the group; in 2.4 the group, then that size, syncsafe.
+std::optional<FrameContent> frameContent(const FrameHeader &frame, std::string_view body)
+{
+    if (frame.encrypted())
+        return std::nullopt;
+    const std::size_t added = (frame.compressed() || frame.dataLength() ? 4 : 0) + (frame.grouped() ? 1 : 0);
+    if (body.size() < added)
+        return FrameContent{};
+    FrameContent content{body.substr(added), body.size() - added};
+    if (frame.dataLength())
+        content.size = syncsafe(body, frame.grouped() ? 1 : 0);
+    return content;
+}
+
 // Inflates the content of a compressed frame as TagLib does, into `inflated`; false where it would
 // inflate beyond what a field frame may hold: TagLib inflates it whole, so a small frame could
 // otherwise take gigabytes. A stream that zlib cannot read inflates to nothing.
@@ -222,10 +244,20 @@ bool inflateWithinBound(std::string_view content, std::string &inflated)
     return true;
 }
 
-// The bytes with unsynchronisation undone, by TagLib's own rule.
-TagLib::ByteVector synchronised(std::string_view bytes)
+// The bytes with unsynchronisation undone: the zero that a writer put after every 0xFF is
+// dropped, by TagLib's own rule.
+std::string synchronised(std::string_view bytes)
 {
-    return TagLib::ID3v2::SynchData::decode(TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size())));
+    std::string decoded;
+    decoded.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t mark = std::min(bytes.find('\xFF', at), bytes.size() - 1);
+        decoded.append(bytes.substr(at, mark + 1 - at));
+        at = mark + 1;
+        if (at < bytes.size() && bytes[at] == '\0')
+            ++at;
+    }
+    return decoded;
 }
 
 // Where the tag starts in the file: at its start, or after bytes that a writer left before it.
@@ -262,18 +294,18 @@ AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
         return {};
     const std::optional<TagHeader> header = tagHeader(start.substr(static_cast<std::size_t>(*at)));
     // A tag of a version that no tagger writes holds nothing that can be read with confidence.
-    if (!header || header->size == 0 || header->size > largestTag || header->version < 2 || header->version > 4)
+    if (!header || header->size == 0 || header->version < 2 || header->version > 4)
         return {};
     const unsigned int version = header->version;
     TagWindow tag(song, *at + static_cast<long long>(tagHeaderSize), header->size, start, 0);
 
     // Version 2.3 unsynchronises the tag as a whole, so that no frame can be found without
     // undoing it on all that comes before.
-    std::optional<TagLib::ByteVector> decoded;
+    std::string decoded;
     std::optional<TagWindow> decodedTag;
     if (header->unsynchronised && version <= 3) {
-        decoded = synchronised(tag.at(0, header->size));
-        decodedTag.emplace(song, 0, decoded->size(), std::string_view(decoded->data(), decoded->size()), 0);
+        decoded = synchronised(tag.at(0, std::min(header->size, largestWholeTag)));
+        decodedTag.emplace(song, 0, decoded.size(), decoded, 0);
     }
     TagWindow &frames = decodedTag ? *decodedTag : tag;
 
@@ -291,9 +323,6 @@ AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
                 position = size;
         }
     }
-    if (header->footer && tagHeaderSize <= end)
-        end -= tagHeaderSize;
-
     AlbumFields fields;
     int visited = 0;
     int parsed = 0;
@@ -305,7 +334,7 @@ AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
         if (headerBytes.size() < frameHeaderSize || headerBytes[0] == '\0')
             break;
         if (++visited > mostFramesVisited)
-            return {};
+            break;
         FrameHeader frame = frameHeader(headerBytes, version);
         if (version == 4)
             frame.size = itunesFrameSize(frames, position, frame.size);
@@ -314,28 +343,23 @@ AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
             break;
         if (const auto gives = frameGives(frame.name)) {
             if (frame.size > largestFieldFrame || ++parsed > mostFramesParsed)
-                return {};
+                break;
             std::string_view body = frames.at(position + frameHeaderSize, frame.size);
             // The file ends within the frame.
             if (body.size() < frame.size)
                 break;
-            std::optional<TagLib::ByteVector> decodedBody;
+            std::string decodedBody;
             if (version == 4 && (header->unsynchronised || frame.unsynchronised())) {
                 decodedBody = synchronised(body);
-                body = std::string_view(decodedBody->data(), decodedBody->size());
+                body = decodedBody;
             }
-            // The size of the content once inflated leads the content where the header tells.
-            std::size_t contentSize = body.size();
-            if (frame.compressed() || frame.dataLength()) {
-                contentSize = body.size() < 4 ? 0 : syncsafe(body, 0);
-                body.remove_prefix(std::min<std::size_t>(body.size(), 4));
-            }
-            if (frame.compressed() && !frame.encrypted()) {
-                if (!inflateWithinBound(body, content))
-                    return {};
+            const std::optional<FrameContent> framed = frameContent(frame, body);
+            if (framed && frame.compressed()) {
+                if (!inflateWithinBound(framed->bytes, content))
+                    break;
                 offerTextFrame(content, *gives, fields);
-            } else if (!frame.encrypted()) {
-                offerTextFrame(body.substr(0, contentSize), *gives, fields);
+            } else if (framed) {
+                offerTextFrame(framed->bytes.substr(0, framed->size), *gives, fields);
             }
             complete = fields.complete();
         }

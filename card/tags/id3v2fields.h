@@ -12,8 +12,8 @@ namespace card {
 // read. The tag is looked for at the file's start, or within its first 64 KiB where a writer left
 // bytes before it; it is read as its header tells, never searched for further. Of its frames only
 // the headers are read, which the walk steps over by their sizes, and the bodies of the frames of
-// these fields. A tag that breaks one of the bounds that keep a hostile file as cheap as an
-// ordinary one counts as no tag.
+// these fields. Where a frame breaks one of the bounds that keep a hostile file as cheap as an
+// ordinary one, the walk ends there, and the fields of the frames before it stand.
 AlbumFields id3v2Fields(SongBytes &song, std::string_view start);
 
 } // namespace card

@@ -19,8 +19,9 @@ struct SongTags
 
 // Reads the tags of the MP3 file at the path: ID3v2 (2.2, 2.3, 2.4), APE and ID3v1, each field
 // from the first of them that has it. Only the tags are read, from where they stand at the file's
-// two ends, never the audio. Tags that make no sense, or break the bounds that keep any file as
-// cheap to read as an ordinary song, count as no tags. Raises a Failure when the file cannot be read.
+// two ends, never the audio. Tags that make no sense count as no tags; a tag that breaks one of
+// the bounds that keep any file as cheap to read as an ordinary song gives the fields that stand
+// before the place where it breaks it. Raises a Failure when the file cannot be read.
 SongTags readSongTags(const std::string &path);
 
 // The same from the song's bytes.

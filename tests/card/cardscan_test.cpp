@@ -1,4 +1,5 @@
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/cardscan.h"
 #include "memorytracklist.h"
 
@@ -41,7 +42,6 @@ public:
         return !notPlain.contains(entry.name);
     }
     card::CodePage codePage() const override { return {}; }
-    int descriptor() const override { return -1; }
 };
 
 using Names = std::vector<std::string>;
@@ -54,7 +54,7 @@ TEST(CardScan, ListsMp3ThenBatInFolderOrderAllTicked)
     rows.rows = {{"OLD.MP3", false}};
     rows.selected = 0;
 
-    card::scanCard(folder, rows);
+    card::listTracks(card::cardTracks(folder), rows);
 
     EXPECT_EQ(rows.rows,
               (std::vector<MemoryTrackList::Row>{
@@ -67,7 +67,7 @@ TEST(CardScan, EachRowCarriesTheLongNameBesideTheShortOne)
     FakeFolder folder;
     folder.list = {{"My favourite song.mp3", "MYFAVO~1.MP3"}, {"Ärger.bat", "\x8eRGER.BAT"}, {"Ǆ.mp3", ""}};
     MemoryTrackList rows;
-    card::scanCard(folder, rows);
+    card::listTracks(card::cardTracks(folder), rows);
     EXPECT_EQ(rows.rows,
               (std::vector<MemoryTrackList::Row>{{"MYFAVO~1.MP3", true, "My favourite song.mp3"},
                                                  {"", true, "Ǆ.mp3"},
@@ -105,7 +105,7 @@ TEST(CardScan, WhichEntriesBecomeRows)
         folder.list = scan.entries;
         folder.notPlain = scan.notPlain;
         MemoryTrackList rows;
-        card::scanCard(folder, rows);
+        card::listTracks(card::cardTracks(folder), rows);
         EXPECT_EQ(rows.names(), scan.expected);
     }
 }
@@ -115,7 +115,7 @@ TEST(CardScan, AsksForAttributesOfMatchingNamesAlone)
     FakeFolder folder;
     folder.list = {{"README.TXT", "README.TXT"}, {"A.MP3", "A.MP3"}, {"DIR", "DIR"}, {"$X.BAT", "$X.BAT"}};
     MemoryTrackList rows;
-    card::scanCard(folder, rows);
+    card::listTracks(card::cardTracks(folder), rows);
     EXPECT_EQ(folder.attributeQueries, Names{"A.MP3"});
 }
 
@@ -124,9 +124,9 @@ TEST(CardScan, TwoScansGiveTheSameList)
     FakeFolder folder;
     folder.list = {{"A.MP3", "A.MP3"}, {"B.BAT", "B.BAT"}};
     MemoryTrackList rows;
-    card::scanCard(folder, rows);
+    card::listTracks(card::cardTracks(folder), rows);
     rows.rows[0].checked = false;
-    card::scanCard(folder, rows);
+    card::listTracks(card::cardTracks(folder), rows);
     EXPECT_EQ(rows.rows, (std::vector<MemoryTrackList::Row>{{"A.MP3", true, "A.MP3"}, {"B.BAT", true, "B.BAT"}}));
 }
 
@@ -138,7 +138,7 @@ TEST(CardScan, ARefusedRowEndsTheScanWithTheEarlierRowsUnticked)
     rows.refuseAfter = 2;
 
     try {
-        card::scanCard(folder, rows);
+        card::listTracks(card::cardTracks(folder), rows);
         FAIL() << "the scan went on past a refused row";
     } catch (const core::Failure &failure) {
         EXPECT_STREQ(failure.what(), "Zeile kann nicht eingefügt werden");
@@ -156,7 +156,7 @@ TEST(CardScan, AFolderThatFailsWhileListedIsAFailureAndTheRowsStay)
     const std::vector<MemoryTrackList::Row> before = rows.rows;
 
     try {
-        card::scanCard(folder, rows);
+        card::listTracks(card::cardTracks(folder), rows);
         FAIL() << "a failing card gave a list";
     } catch (const core::Failure &failure) {
         EXPECT_STREQ(failure.what(), "Die Karte /media/anna/CARD/ kann nicht gelesen werden");
@@ -170,8 +170,8 @@ TEST(CardScan, AMissingRootGivesAnEmptyList)
         SCOPED_TRACE(root);
         MemoryTrackList rows;
         rows.rows = {{"OLD.MP3", true}};
-        auto folder = card::openCardFolder(root);
-        card::scanCard(*folder, rows);
+        const card::CardRoot cardRoot(root);
+        card::listTracks(card::cardTracks(*card::openCardFolder(cardRoot)), rows);
         EXPECT_TRUE(rows.rows.empty());
     }
 }

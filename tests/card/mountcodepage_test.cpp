@@ -12,24 +12,25 @@ TEST(MountCodePage, FatMountOptions)
     {
         const char *fileSystem;
         const char *options;
-        const char *cardCharset;
+        // what the card's byte 0x9b means on the screen, which tells the code pages apart
+        const char *byte9b;
         std::string umlaut; // what the card stores for "Ü" handed over as UTF-8 or Latin-1
         std::string handedOver;
     } cases[] = {
-        {"vfat", "rw,fmask=0022,codepage=850,iocharset=iso8859-1,shortname=mixed,utf8,errors=remount-ro", "CP850",
-         "\x9a", "Ü"},
-        {"vfat", "rw,codepage=437,iocharset=iso8859-1,shortname=mixed", "CP437", "\x9a", "\xdc"},
-        {"vfat", "rw,iocharset=utf8,shortname=mixed", "CP437", "\x9a", "Ü"},
-        {"vfat", "rw,codepage=1250,iocharset=iso8859-2", "CP1250", "\xdc", "\xdc"},
-        {"vfat", "rw,codepage=437,iocharset=macroman,shortname=mixed", "CP437", "\x9a", "\x86"},
-        {"vfat", "rw,codepage=850,utf8=1", "CP850", "\x9a", "Ü"},
-        {"msdos", "rw,codepage=850", "CP850", "\x9a", "\x9a"},
-        {"ext4", "rw,codepage=850", "", "Ü", "Ü"},
+        {"vfat", "rw,fmask=0022,codepage=850,iocharset=iso8859-1,shortname=mixed,utf8,errors=remount-ro", "ø", "\x9a",
+         "Ü"},
+        {"vfat", "rw,codepage=437,iocharset=iso8859-1,shortname=mixed", "¢", "\x9a", "\xdc"},
+        {"vfat", "rw,iocharset=utf8,shortname=mixed", "¢", "\x9a", "Ü"},
+        {"vfat", "rw,codepage=1250,iocharset=iso8859-2", "›", "\xdc", "\xdc"},
+        {"vfat", "rw,codepage=437,iocharset=macroman,shortname=mixed", "¢", "\x9a", "\x86"},
+        {"vfat", "rw,codepage=850,utf8=1", "ø", "\x9a", "Ü"},
+        {"msdos", "rw,codepage=850", "ø", "\x9a", "\x9a"},
+        {"ext4", "rw,codepage=850", "\x9b", "Ü", "Ü"},
     };
     for (const auto &mount : cases) {
         SCOPED_TRACE(mount.options);
         const card::CodePage codePage = card::fatCodePage(mount.fileSystem, mount.options);
-        EXPECT_EQ(codePage.cardCharset(), mount.cardCharset);
+        EXPECT_EQ(codePage.toUtf8("\x9b"), mount.byte9b);
         EXPECT_EQ(codePage.toCard("M" + mount.handedOver + "LLER~1.MP3"), "M" + mount.umlaut + "LLER~1.MP3");
         EXPECT_EQ(codePage.toUtf8("M" + mount.umlaut + "LLER~1.MP3"), "MÜLLER~1.MP3");
     }
@@ -58,14 +59,15 @@ TEST(MountCodePage, FindsTheLastMountOfTheDevice)
         "41 22 8:17 / /media/anna/CARD\\040TWO rw,relatime shared:6 master:1 - vfat /dev/sdb1 "
         "rw,codepage=850,iocharset=iso8859-1,shortname=mixed,utf8,errors=remount-ro\n");
 
-    EXPECT_EQ(card::mountCodePage(mountInfo, 8, 17).cardCharset(), "CP850");
+    // Code page 850 has "Ø" where 437 has none, and the names come as UTF-8.
+    EXPECT_EQ(card::mountCodePage(mountInfo, 8, 17).toCard("Ø.MP3"), "\x9d.MP3");
 }
 
 TEST(MountCodePage, AnUnknownDeviceStoresNamesAsTheyAre)
 {
     std::istringstream mountInfo("22 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n");
     const card::CodePage codePage = card::mountCodePage(mountInfo, 8, 1);
-    EXPECT_EQ(codePage.cardCharset(), "");
+    EXPECT_EQ(codePage.toUtf8("\x9b"), "\x9b");
     EXPECT_EQ(codePage.toCard("Müller.mp3"), "Müller.mp3");
 }
 

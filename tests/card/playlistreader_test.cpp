@@ -1,6 +1,8 @@
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
 #include "core/failure.h"
+#include "core/playlistformat.h"
 #include "memorytracklist.h"
 #include "playlistbytes.h"
 #include "scratchfolder.h"
@@ -43,13 +45,16 @@ protected:
     {
         try {
             std::string names;
-            for (const std::string &name : card::readPlaylist(playlist))
+            for (const std::string &name : card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT"))
                 names += name + ";";
             return names;
         } catch (const core::Failure &failure) {
             return failure.what();
         }
     }
+
+    // The card root the playlist lies in, as the window names it.
+    std::string folder() const { return scratch.path().string() + "/"; }
 
     const ScratchFolder scratch;
     std::string playlist;
@@ -60,7 +65,7 @@ TEST_F(PlaylistReaderTest, ReadsWhatTheWriterWrote)
     MemoryTrackList rows;
     rows.rows = {
         {"ONE.MP3", true}, {"TWO.MP3", false}, {"MÜLLER~1.MP3", true}, {"", true}, {"ABCDEFGHIJKLMNOPQ.MP3", true}};
-    card::writePlaylist(playlist, rows);
+    card::writePlaylistFile(playlist, core::playlistFile(rows));
     EXPECT_EQ(readBack(), "ONE.MP3;MÜLLER~1.MP3;;ABCDEFGHIJKLMNOP;");
 }
 
@@ -120,7 +125,7 @@ TEST_F(PlaylistReaderTest, NoPlaylistIsLargerThanAFat32FolderCanName)
     while (bytes.size() < largest)
         bytes += record;
     std::ofstream(playlist, std::ios::binary) << bytes;
-    EXPECT_EQ(card::readPlaylist(playlist).size(), 65536u);
+    EXPECT_EQ(card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT").size(), 65536u);
 
     // One record more, and a gigabyte of zeros, which is not read at all.
     std::ofstream(playlist, std::ios::binary | std::ios::app) << record;

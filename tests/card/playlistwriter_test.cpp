@@ -2,6 +2,7 @@
 #include "card/files/filedescriptor.h"
 #include "card/playerplaylist/playlistwriter.h"
 #include "core/failure.h"
+#include "core/playlistformat.h"
 #include "failuretext.h"
 #include "filecontent.h"
 #include "memorytracklist.h"
@@ -94,7 +95,7 @@ TEST_F(PlaylistWriterTest, WritesTheTickedRowsFromTheTopDown)
     MemoryTrackList rows;
     rows.rows = {{"ONE.MP3", true}, {"TWO.MP3", false}, {"THREE.MP3", true}, {"FOUR.MP3", false}, {"FIVE.MP3", true}};
 
-    card::writePlaylist(target.string(), rows);
+    card::writePlaylistFile(target.string(), core::playlistFile(rows));
 
     EXPECT_EQ(fileContent(target), playlistBytes({"ONE.MP3", "THREE.MP3", "FIVE.MP3"}));
     EXPECT_EQ(fs::file_size(target), 176u);
@@ -106,7 +107,7 @@ TEST_F(PlaylistWriterTest, ReplacingALongerPlaylistLeavesNoneOfItsBytes)
     writeFile(target, std::string(4000, 'x'));
     MemoryTrackList none;
 
-    card::writePlaylist(target.string(), none);
+    card::writePlaylistFile(target.string(), core::playlistFile(none));
 
     EXPECT_EQ(fileContent(target), playlistBytes({}));
 }
@@ -116,7 +117,7 @@ TEST_F(PlaylistWriterTest, TheReplacementKeepsTheOldPermissions)
     writeFile(target, "old");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    card::writePlaylist(target.string(), tickedRows(1));
+    card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(1)));
 
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -145,7 +146,7 @@ TEST_F(PlaylistWriterTest, LeftoversOfACutShortSaveAreRemovedAndNothingElse)
     writeFile(folder / "notes.txt", "");
     fs::create_symlink("notes.txt", folder / "VTPL0004.TMP");
 
-    card::writePlaylist(target.string(), tickedRows(1));
+    card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(1)));
 
     std::vector<std::string> expected{"PLAYLIST.DAT", "VTPL0004.TMP", "notes.txt"};
     for (const auto &[name, content] : others) {
@@ -164,7 +165,7 @@ TEST_F(PlaylistWriterTest, AFileThatASaveUnderWayIsWritingIsNoLeftover)
     card::TemporaryFile otherSave(otherFolder.get());
     ASSERT_FALSE(otherSave.create());
 
-    card::writePlaylist(target.string(), tickedRows(1));
+    card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(1)));
 
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"PLAYLIST.DAT", otherSave.name()}));
     EXPECT_EQ(fileContent(target), playlistBytes(trackNames(1)));
@@ -179,8 +180,11 @@ TEST_F(PlaylistWriterTest, TwoProgramsSavingIntoOneFolderAtOnceBothSucceed)
             return child;
         int failures = 0;
         for (int round = 0; round < 100; ++round)
-            failures +=
-                failureOf([&] { card::writePlaylist((folder / name).string(), tickedRows(3)); }).empty() ? 0 : 1;
+            failures += failureOf([&] {
+                            card::writePlaylistFile((folder / name).string(), core::playlistFile(tickedRows(3)));
+                        }).empty()
+                ? 0
+                : 1;
         ::_exit(std::min(failures, 100));
     };
     const pid_t first = saveRepeatedly("PLAYLIST.DAT");
@@ -202,7 +206,7 @@ TEST_F(PlaylistWriterTest, ASymbolicLinkStaysOneAndWhatItPointsToIsReplaced)
     writeFile(folder / "lists" / "VTPL0004.TMP", "my notes");
     fs::create_symlink("lists/real.dat", target);
 
-    card::writePlaylist(target.string(), tickedRows(2));
+    card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(2)));
 
     EXPECT_TRUE(fs::is_symlink(target));
     EXPECT_EQ(fs::read_symlink(target), "lists/real.dat");
@@ -223,7 +227,7 @@ TEST_F(PlaylistWriterTest, WhatCannotBeCreatedIsReportedAndLeftAlone)
     for (const fs::path &fileName :
          {target, folder / "gone" / "PLAYLIST.DAT", folder / "SUB.DAT", folder / "PIPE.DAT"}) {
         SCOPED_TRACE(fileName);
-        EXPECT_EQ(failureOf([&] { card::writePlaylist(fileName.string(), tickedRows(2)); }),
+        EXPECT_EQ(failureOf([&] { card::writePlaylistFile(fileName.string(), core::playlistFile(tickedRows(2))); }),
                   "Datei " + fileName.string() + " kann nicht erstellt werden");
     }
     EXPECT_EQ(fileContent(target), old);
@@ -241,8 +245,9 @@ TEST_F(PlaylistWriterTest, AWriteThatFailsPartWayKeepsTheOldPlaylist)
         const auto pulledCard = [limit](int fd) {
             return std::make_unique<FailingSink>(fd, limit, std::errc::io_error);
         };
-        EXPECT_EQ(failureOf([&] { card::writePlaylist(target.string(), tickedRows(5), pulledCard); }),
-                  "Stream-Write-Fehler");
+        EXPECT_EQ(
+            failureOf([&] { card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(5)), pulledCard); }),
+            "Stream-Write-Fehler");
         EXPECT_EQ(fileContent(target), old);
         EXPECT_EQ(folderNames(), std::vector<std::string>{"PLAYLIST.DAT"});
     }
@@ -263,7 +268,7 @@ TEST_F(PlaylistWriterTest, WithoutRoomForASecondCopyTheOldPlaceIsUsed)
             return std::make_unique<FailingSink>(fd, 0, std::errc::no_space_on_device);
         };
 
-        card::writePlaylist(target.string(), tickedRows(tracks), fullCardOnce);
+        card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(tracks)), fullCardOnce);
 
         struct stat written = {};
         ASSERT_EQ(::stat(target.c_str(), &written), 0);
@@ -287,7 +292,8 @@ TEST_F(PlaylistWriterTest, AWritableFileInAFolderThatTakesNoNewEntryIsRewrittenI
         {
             if (::setgid(user) != 0 || ::setuid(user) != 0)
                 ::_exit(2);
-            const std::string failure = failureOf([&] { card::writePlaylist(target.string(), tickedRows(3)); });
+            const std::string failure =
+                failureOf([&] { card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(3))); });
             std::fputs(failure.c_str(), stderr);
             ::_exit(failure.empty() ? 0 : 1);
         },
@@ -303,11 +309,14 @@ TEST_F(PlaylistWriterTest, AFolderOnAnotherVolumeThanWhenChosenGetsNothing)
     ASSERT_TRUE(card.isMounted()) << card.error();
     const std::optional<card::VolumeId> chosenOn = card::volumeOf(card.path().string());
     const fs::path playlist = card.path() / "PLAYLIST.DAT";
-    card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, chosenOn);
+    card::writePlaylistFile(playlist.string(), core::playlistFile(tickedRows(1)), card::fileSinkFor, chosenOn);
     EXPECT_EQ(fileContent(playlist), playlistBytes(trackNames(1)));
 
     card.unmount();
-    EXPECT_EQ(failureOf([&] { card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, chosenOn); }),
+    EXPECT_EQ(failureOf([&] {
+                  card::writePlaylistFile(playlist.string(), core::playlistFile(tickedRows(1)), card::fileSinkFor,
+                                          chosenOn);
+              }),
               "Datei " + playlist.string() + " kann nicht erstellt werden");
     EXPECT_TRUE(fs::is_empty(card.path()));
 }
@@ -323,7 +332,8 @@ TEST_F(PlaylistWriterTest, TheHomeFoldersVolumeGetsThePlaylistTheUserChoseThere)
     ::setenv("HOME", home.path().c_str(), 1);
     const fs::path playlist = home.path() / "PLAYLIST.DAT";
     const std::string failure = failureOf([&] {
-        card::writePlaylist(playlist.string(), tickedRows(1), card::fileSinkFor, card::volumeOf(home.path().string()));
+        card::writePlaylistFile(playlist.string(), core::playlistFile(tickedRows(1)), card::fileSinkFor,
+                                card::volumeOf(home.path().string()));
     });
     ::setenv("HOME", restored.c_str(), 1);
 
@@ -353,14 +363,15 @@ protected:
 
 TEST_F(FullFileSystemTest, APlaylistLargerThanTheOldOneFailsAndKeepsIt)
 {
-    EXPECT_EQ(failureOf([&] { card::writePlaylist(target.string(), tickedRows(300)); }), "Stream-Write-Fehler");
+    EXPECT_EQ(failureOf([&] { card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(300))); }),
+              "Stream-Write-Fehler");
     EXPECT_EQ(fileContent(target), old);
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"FILLER.BIN", "PLAYLIST.DAT"}));
 }
 
 TEST_F(FullFileSystemTest, APlaylistThatFitsTheOldSpaceIsWritten)
 {
-    card::writePlaylist(target.string(), tickedRows(3));
+    card::writePlaylistFile(target.string(), core::playlistFile(tickedRows(3)));
     EXPECT_EQ(fileContent(target), playlistBytes(trackNames(3)));
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"FILLER.BIN", "PLAYLIST.DAT"}));
 }

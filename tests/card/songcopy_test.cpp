@@ -1,6 +1,8 @@
 // Copying dropped songs onto a volume of its own: a tmpfs, which runs full like a card. What FAT
 // itself does with the names and entries is the kernel tests' part.
 
+#include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/fat/temporaryfile.h"
 #include "card/files/pathparts.h"
 #include "card/songs/cardroom.h"
@@ -102,6 +104,15 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_card.isMounted()) << m_card.error(); }
 
     std::string cardRoot() const { return m_card.path().string(); }
+
+    // The songs dropped onto the card, as the window copies them: through the card's root folder,
+    // opened once.
+    card::SongCopyResult copyOntoCard(const std::vector<card::SongSource> &songs,
+                                      const card::CopyProgressReport &progress) const
+    {
+        const card::CardRoot root(cardRoot());
+        return card::copySongs(root, *card::openCardFolder(root), songs, progress);
+    }
     const fs::path &card() const { return m_card.path(); }
     const fs::path &library() const { return m_library.path(); }
 
@@ -260,7 +271,7 @@ TEST_F(SongCopy, CopiesEachSongUnderItsOwnNameInTheOrderGiven)
                                                  librarySong(R"(Wer? "Ich" <3.mp3)", std::string(1500000, 'x')),
                                                  librarySong("Erstes.mp3", "eins")};
     std::vector<card::CopyProgress> reports;
-    const card::SongCopyResult result = card::copySongs(cardRoot(), songs, [&](const card::CopyProgress &progress) {
+    const card::SongCopyResult result = copyOntoCard(songs, [&](const card::CopyProgress &progress) {
         reports.push_back(progress);
         return true;
     });
@@ -297,7 +308,7 @@ TEST_F(SongCopy, ANameTheCardHoldsIsKeptForTheSameBytesAndNumberedForOthers)
         librarySong("c/Lied.mp3", "zwei"), // the same as "Lied (2).mp3"
         librarySong("d/Lied.mp3", "alt!"), // same size, other bytes
     };
-    const card::SongCopyResult result = card::copySongs(cardRoot(), songs, goOn);
+    const card::SongCopyResult result = copyOntoCard(songs, goOn);
 
     EXPECT_FALSE(result.failure) << *result.failure;
     EXPECT_EQ(longNames(result),
@@ -327,7 +338,7 @@ TEST_F(SongCopy, ANameTakenMeanwhileByTheSameSongIsThatSong)
         fs::remove_all(card() / "Lied.mp3");
         fs::remove_all(card() / "Lied (2).mp3");
         const std::vector<card::SongSource> songs = {librarySong("Lied.mp3", "Lied")};
-        const card::SongCopyResult result = card::copySongs(cardRoot(), songs, [&](const card::CopyProgress &now) {
+        const card::SongCopyResult result = copyOntoCard(songs, [&](const card::CopyProgress &now) {
             if (now.bytesCopied == now.bytesTotal)
                 writeFile(card() / "Lied.mp3", c.other);
             return true;
@@ -363,7 +374,7 @@ TEST_F(SongCopy, ASongThatCannotBeReadWholeIsPassedOverAndTheRestCopied)
         const WithoutReadOverride asAUser;
         bool changed = beforeTheCopy;
         std::uint64_t lastReported = 0;
-        const card::SongCopyResult result = card::copySongs(cardRoot(), songs, [&](const card::CopyProgress &now) {
+        const card::SongCopyResult result = copyOntoCard(songs, [&](const card::CopyProgress &now) {
             if (now.song == 1 && now.bytesCopied >= (1 << 20) && !changed) {
                 c.change(songs[0].path);
                 changed = true;
@@ -384,7 +395,7 @@ TEST_F(SongCopy, ASecondSongOfTheLongestNameIsNumberedInAShorterName)
 {
     const std::string name = std::string(251, 'a') + ".mp3";
     writeFile(card() / name, "erstes");
-    const card::SongCopyResult result = card::copySongs(cardRoot(), {librarySong(name, "zweites")}, goOn);
+    const card::SongCopyResult result = copyOntoCard({librarySong(name, "zweites")}, goOn);
 
     EXPECT_FALSE(result.failure) << *result.failure;
     const std::string numbered = std::string(247, 'a') + " (2).mp3";
@@ -399,7 +410,7 @@ TEST_F(SongCopy, CancelRemovesTheSongUnderWayAndKeepsThoseCompleted)
     const std::vector<card::SongSource> songs = {librarySong("fertig.mp3", "fertig"),
                                                  librarySong("halb.mp3", std::string(3 << 20, 'h')),
                                                  librarySong("nie.mp3", "nie")};
-    const card::SongCopyResult result = card::copySongs(cardRoot(), songs, [](const card::CopyProgress &progress) {
+    const card::SongCopyResult result = copyOntoCard(songs, [](const card::CopyProgress &progress) {
         return progress.song < 2 || progress.bytesCopied < (1 << 20);
     });
 
@@ -414,7 +425,7 @@ TEST_F(SongCopy, ACardThatRunsFullEndsTheCopyAndKeepsTheSongsCompleted)
     const std::vector<card::SongSource> songs = {librarySong("a.mp3", std::string(1500000, 'a')),
                                                  librarySong("b.mp3", std::string(1500000, 'b')),
                                                  librarySong("c.mp3", std::string(1500000, 'c'))};
-    const card::SongCopyResult result = card::copySongs(cardRoot(), songs, goOn);
+    const card::SongCopyResult result = copyOntoCard(songs, goOn);
 
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(*result.failure, "Auf der Karte ist nicht genug Platz für Datei c.mp3");
@@ -426,7 +437,7 @@ TEST_F(SongCopy, RoomIsCheckedBeforeTheCopyWithWhatIsNeededAndWhatIsFree)
 {
     // The card: 4 MiB in clusters of 4 KiB, that is 4,19 MB, with nothing on it yet.
     const auto check = [this](std::uint64_t size) {
-        return failureOf([&] { card::checkRoomFor(cardRoot(), {{"/musik/Riesig.mp3", size}}); });
+        return failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), {{"/musik/Riesig.mp3", size}}); });
     };
     EXPECT_EQ(check(4000000), "");
     EXPECT_EQ(check(5000000), "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 5,1 MB, frei sind 4,1 MB");
@@ -438,7 +449,7 @@ TEST_F(SongCopy, RoomIsCheckedBeforeTheCopyWithWhatIsNeededAndWhatIsFree)
               "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 GB, frei sind 4,1 MB");
     // Each song takes whole clusters: a thousand bytes take 4 KiB.
     std::vector<card::SongSource> small(1030, {"/musik/klein.mp3", 1000});
-    EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), small); }),
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), small); }),
               "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 MB, frei sind 4,1 MB");
     // A song of exactly the free space fits, as it does for cp.
     struct statvfs volume = {};
@@ -460,42 +471,54 @@ TEST_F(SongCopy, RoomIsCheckedForTheSongsTheCardDoesNotHoldAlready)
         fromCard.push_back(songAt(card() / name));
         fromLibrary.push_back(librarySong(name, content));
     }
-    EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), fromCard); }), "");
-    EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), fromLibrary); }), "");
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), fromCard); }), "");
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), fromLibrary); }), "");
     // With other bytes they would be written as "a (2).mp3" and so on.
     std::vector<card::SongSource> others = {librarySong("n/a.mp3", std::string(1000000, 'x')),
                                             librarySong("n/b.mp3", std::string(1000000, 'y'))};
-    EXPECT_EQ(failureOf([&] { card::checkRoomFor(cardRoot(), others); }),
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), others); }),
               "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 2,1 MB, frei sind 1,1 MB");
 }
 
-TEST_F(SongCopy, ASongThatCannotBeReadBackEndsTheCopyAndIsNotListed)
+// The song is whole on the card, under its name: the text says so, and never that it could not be
+// copied.
+TEST_F(SongCopy, ASongThatCannotBeReadBackEndsTheCopyAndIsNamedAsOnTheCardThoughNotListed)
 {
-    const std::string cannotBeRead =
-        " kann nicht auf die Karte kopiert werden: Die Karte " + cardRoot() + " kann nicht mehr gelesen werden";
+    const std::string cannotBeRead = " ist auf der Karte, steht aber nicht in der Liste: Die Karte " + cardRoot()
+        + " kann nicht mehr gelesen werden";
     const struct
     {
         const char *what;
         std::set<std::string> withoutShortName;
         bool fails;
         std::vector<std::string> expectedNames;
+        std::vector<std::string> expectedUnlisted;
         std::string expectedFailure;
         std::vector<std::string> expectedCard;
     } cases[] = {
-        {"without a short name", {"b.mp3"}, false, {"a.mp3"}, "Datei b.mp3" + cannotBeRead, {"a.mp3", "b.mp3"}},
-        {"the folder cannot be read", {}, true, {}, "Datei a.mp3" + cannotBeRead, {"a.mp3"}},
+        {"without a short name",
+         {"b.mp3"},
+         false,
+         {"a.mp3"},
+         {"b.mp3"},
+         "Datei b.mp3" + cannotBeRead,
+         {"a.mp3", "b.mp3"}},
+        {"the folder cannot be read", {}, true, {}, {"a.mp3"}, "Datei a.mp3" + cannotBeRead, {"a.mp3"}},
     };
     for (const auto &c : cases) {
         for (const std::string &name : namesIn(card()))
             fs::remove(card() / name);
         const std::vector<card::SongSource> songs = {librarySong("a.mp3", "a"), librarySong("b.mp3", "b"),
                                                      librarySong("c.mp3", "c")};
-        DamagedFolder folder(cardRoot());
+        const card::CardRoot root(cardRoot());
+        DamagedFolder folder(root);
         folder.withoutShortName = c.withoutShortName;
         folder.fails = c.fails;
-        const card::SongCopyResult result = card::copySongs(folder, songs, goOn);
+        const card::SongCopyResult result = card::copySongs(root, folder, songs, goOn);
         EXPECT_EQ(longNames(result), c.expectedNames) << c.what;
+        EXPECT_EQ(result.unlisted, c.expectedUnlisted) << c.what;
         EXPECT_EQ(result.failure.value_or(""), c.expectedFailure) << c.what;
+        EXPECT_FALSE(result.cardTakenAway) << c.what;
         EXPECT_EQ(namesIn(card()), c.expectedCard) << c.what;
     }
 }

@@ -9,7 +9,12 @@
 #include "taggedsongs.h"
 
 #include <gtest/gtest.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tpropertymap.h>
+#include <zlib.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -72,6 +77,25 @@ const BadFile corpus[] = {
 void writeFile(const std::filesystem::path &path, const std::string &content)
 {
     std::ofstream(path, std::ios::binary) << content;
+}
+
+void expectFields(const card::SongTags &tags, const card::SongTags &expected)
+{
+    EXPECT_EQ(tags.albumArtist, expected.albumArtist);
+    EXPECT_EQ(tags.artist, expected.artist);
+    EXPECT_EQ(tags.album, expected.album);
+    EXPECT_EQ(tags.disc, expected.disc);
+    EXPECT_EQ(tags.track, expected.track);
+}
+
+// Writes the songs of a table's cases, each case's `song`, into the folder at once.
+template<typename Cases>
+void writeSongsOf(const std::filesystem::path &folder, const Cases &cases)
+{
+    std::vector<TaggedSong> songs;
+    for (const auto &tagged : cases)
+        songs.push_back(tagged.song);
+    writeTaggedSongs(folder, songs);
 }
 
 } // namespace
@@ -149,18 +173,10 @@ TEST(SongTags, ReadAsTheTaggerWroteThem)
          {"", "Ärzte", "Bäume", 0, 0}},
     };
     const ScratchFolder folder;
-    std::vector<TaggedSong> songs;
-    for (const auto &tagged : cases)
-        songs.push_back(tagged.song);
-    writeTaggedSongs(folder.path(), songs);
+    writeSongsOf(folder.path(), cases);
     for (const auto &tagged : cases) {
         SCOPED_TRACE(tagged.song.file);
-        const card::SongTags tags = card::readSongTags((folder.path() / tagged.song.file).string());
-        EXPECT_EQ(tags.albumArtist, tagged.expected.albumArtist);
-        EXPECT_EQ(tags.artist, tagged.expected.artist);
-        EXPECT_EQ(tags.album, tagged.expected.album);
-        EXPECT_EQ(tags.disc, tagged.expected.disc);
-        EXPECT_EQ(tags.track, tagged.expected.track);
+        expectFields(card::readSongTags((folder.path() / tagged.song.file).string()), tagged.expected);
     }
 }
 
@@ -203,5 +219,106 @@ TEST(SongTags, FramesBeyondTheFileStartReadWhereTheyStand)
         EXPECT_EQ(tags.album, "Bäume");
         EXPECT_EQ(tags.artist, "Ärzte");
         EXPECT_EQ(tags.albumArtist, "Verschiedene");
+    }
+}
+
+namespace {
+
+// The fields as TagLib reads the song's ID3v2 tag, a second reader beside the tagger that wrote it.
+card::SongTags taglibFields(const std::filesystem::path &path)
+{
+    const TagLib::MPEG::File file(path.c_str(), false);
+    card::SongTags fields;
+    const TagLib::ID3v2::Tag *tag = const_cast<TagLib::MPEG::File &>(file).ID3v2Tag();
+    if (tag == nullptr)
+        return fields;
+    const TagLib::PropertyMap properties = tag->properties();
+    const auto text = [&properties](const char *key) {
+        return properties.contains(key) ? properties[key].front().to8Bit(true) : std::string();
+    };
+    fields.albumArtist = text("ALBUMARTIST");
+    fields.artist = text("ARTIST");
+    fields.album = text("ALBUM");
+    fields.disc = std::atoi(text("DISCNUMBER").c_str());
+    fields.track = std::atoi(text("TRACKNUMBER").c_str());
+    return fields;
+}
+
+} // namespace
+
+TEST(SongTags, FieldsBeforeTheFramesOfABoundReadAsTaggersWroteThem)
+{
+    // A song as people have them: its fields, then what a tagger puts after them.
+    const std::map<std::string, std::string> fields = {{"artist", "Ärzte"}, {"album", "Bäume"}, {"track", "7/12"}};
+    const card::SongTags expected = {"", "Ärzte", "Bäume", 0, 7};
+    const struct
+    {
+        TaggedSong song;
+        // TagLib 1.13 takes a footer's bytes from the frames' size, and so loses a short last frame.
+        bool taglibReadsIt = true;
+    } cases[] = {
+        {{"130 private frames.mp3", "2.4", fields, 1, {{"priv", 130}}}},
+        {{"130 comments.mp3", "2.3", fields, 1, {{"comm", 130}}}},
+        {{"a podcast of 130 chapters.mp3", "2.4", fields, 3, {{"chap", 130}}}},
+        {{"70 texts of the user's own.mp3", "2.4", fields, 1, {{"txxx", 70}}}},
+        {{"lyrics of 70 KB.mp3", "2.3", fields, 1, {{"lyrics", 70'000}}}},
+        {{"a cover of 17 MB.mp3", "2.4", fields, 1, {{"cover", 17'000'000}}}},
+        {{"a cover of 17 MB, unsynchronised.mp3", "2.3-unsync", fields, 1, {{"cover", 17'000'000}}}},
+        // The album, in Latin-1, comes last and takes six bytes.
+        {{"a footer after a short frame.mp3",
+          "2.4-footer",
+          {{"artist", "Ärzte"}, {"album", "Bäume"}, {"track", "7"}},
+          0},
+         false},
+    };
+    const ScratchFolder folder;
+    writeSongsOf(folder.path(), cases);
+    for (const auto &tagged : cases) {
+        SCOPED_TRACE(tagged.song.file);
+        const std::filesystem::path path = folder.path() / tagged.song.file;
+        expectFields(card::readSongTags(path.string()), expected);
+        if (tagged.taglibReadsIt)
+            expectFields(taglibFields(path), expected);
+    }
+}
+
+TEST(SongTags, GroupedFramesReadAfterTheirGroup)
+{
+    const std::string album = "\x03"s + "Bäume";
+    const auto compressed = [](const std::string &content) {
+        std::string deflated(compressBound(static_cast<uLong>(content.size())), '\0');
+        uLongf size = deflated.size();
+        compress(reinterpret_cast<Bytef *>(deflated.data()), &size, reinterpret_cast<const Bytef *>(content.data()),
+                 static_cast<uLong>(content.size()));
+        deflated.resize(size);
+        return deflated;
+    };
+    // A frame with the format flags given, the group 0x80 where they say so.
+    const auto frame = [](const char *id, unsigned version, char flags, const std::string &content) {
+        const auto size = static_cast<std::uint32_t>(content.size());
+        return id + (version == 3 ? bigEndian(size) : syncsafe(size)) + '\0' + flags + content;
+    };
+    const auto tag = [](unsigned version, const std::string &frames) {
+        return "ID3"s + char(version) + '\0' + '\0' + syncsafe(static_cast<std::uint32_t>(frames.size())) + frames;
+    };
+    const std::string latin1Album = "\x00"s + "B\xE4ume";
+    const struct
+    {
+        const char *what;
+        std::string tag;
+    } cases[] = {
+        {"2.4, grouped", tag(4, frame("TALB", 4, 0x40, "\x80"s + album))},
+        {"2.4, grouped, its length given", tag(4, frame("TALB", 4, 0x41, "\x80"s + syncsafe(7) + album))},
+        {"2.4, grouped and compressed", tag(4, frame("TALB", 4, 0x49, "\x80"s + syncsafe(7) + compressed(album)))},
+        {"2.3, grouped", tag(3, frame("TALB", 3, 0x20, "\x80"s + latin1Album))},
+        {"2.3, compressed and grouped",
+         tag(3, frame("TALB", 3, char(0xA0), bigEndian(6) + "\x80"s + compressed(latin1Album)))},
+    };
+    const ScratchFolder folder;
+    for (const auto &song : cases) {
+        SCOPED_TRACE(song.what);
+        const std::filesystem::path path = folder.path() / "song.mp3";
+        writeFile(path, song.tag + silence);
+        EXPECT_EQ(card::readSongTags(path.string()).album, "Bäume");
     }
 }

@@ -19,6 +19,13 @@
 //                                 "unmount anyway" does, and the copy goes on; before the last
 //                                 line, "read N entries": how many the copy read of the card's
 //                                 folder
+//   card_probe swap ROOT COMMAND PATH...
+//                                 as the window meets a card put in after the search: notes the
+//                                 card at ROOT as a search does, runs COMMAND with the shell (which
+//                                 puts another card in), then drops the paths onto the card searched
+//                                 and saves ROOT's PLAYLIST.DAT onto the volume the search saw:
+//                                 "the card searched" or "another card", the songs copied as for
+//                                 copy, then "written" or the save's failure text
 //   card_probe drop ROOT PATH...  as the window takes a drop: the scan, the paths dropped onto the card
 //                                 and their songs placed at the top, then ROOT's PLAYLIST.DAT written
 //                                 of the ticked rows; lines as for scan, or the failure text
@@ -28,6 +35,7 @@
 //                                 "done" or the failure text
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/order/songsbyalbum.h"
 #include "card/playerplaylist/cardscan.h"
 #include "card/playerplaylist/playlistreader.h"
@@ -38,12 +46,14 @@
 #include "card/songs/songremoval.h"
 #include "core/droppedrows.h"
 #include "core/failure.h"
+#include "core/playlistformat.h"
 #include "core/trackorder.h"
 #include "hex.h"
 #include "interposedfolder.h"
 #include "memorytracklist.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -60,31 +70,37 @@ void print(const MemoryTrackList &rows)
         std::printf("%s %s\n", hex(row.name).c_str(), row.checked ? "ticked" : "unticked");
 }
 
-void scan(const char *root)
+// The scan as the window makes it: the card's root folder opened once, its tracks listed.
+MemoryTrackList scanned(const card::CardRoot &root)
 {
     MemoryTrackList rows;
-    card::scanCard(*card::openCardFolder(root), rows);
-    print(rows);
+    card::listTracks(card::cardTracks(*card::openCardFolder(root)), rows);
+    return rows;
+}
+
+void scan(const char *root)
+{
+    print(scanned(card::CardRoot(root)));
 }
 
 // An opened folder lists the same entries however often it is asked.
 void rescan(const char *root)
 {
-    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
+    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(card::CardRoot(root));
     MemoryTrackList first;
-    card::scanCard(*folder, first);
+    card::listTracks(card::cardTracks(*folder), first);
     print(first);
     std::puts("");
     MemoryTrackList second;
-    card::scanCard(*folder, second);
+    card::listTracks(card::cardTracks(*folder), second);
     print(second);
 }
 
 void takeOrder(const std::string &root)
 {
-    MemoryTrackList rows;
-    card::scanCard(*card::openCardFolder(root), rows);
-    core::takePlaylistOrder(rows, card::readPlaylist(root + "PLAYLIST.DAT"));
+    const card::CardRoot cardRoot(root);
+    MemoryTrackList rows = scanned(cardRoot);
+    core::takePlaylistOrder(rows, card::readPlaylist(cardRoot, "PLAYLIST.DAT"));
     print(rows);
 }
 
@@ -109,7 +125,7 @@ void write(const char *fileName, char **names, int count)
         for (int i = 0; i < count; ++i)
             rows.rows.push_back({names[i], true});
     }
-    card::writePlaylist(fileName, rows);
+    card::writePlaylistFile(fileName, core::playlistFile(rows));
     std::puts("written");
 }
 
@@ -131,14 +147,15 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
                                                    [](const card::Collecting &) { return true; });
     for (const std::string &other : dropped->others)
         std::printf("other %s\n", other.c_str());
-    card::checkRoomFor(root, dropped->songs);
+    const card::CardRoot cardRoot(root);
+    card::checkRoomFor(cardRoot, dropped->songs);
     const bool detach = cancelAt.starts_with("detach:");
     const std::string_view bytes = detach ? cancelAt.substr(7) : cancelAt;
     const std::uint64_t atBytes = bytes == "-" ? UINT64_MAX : std::stoull(std::string(bytes));
     bool detached = false;
-    CountedFolder folder(root);
+    CountedFolder folder(cardRoot);
     const card::SongCopyResult result =
-        card::copySongs(folder, dropped->songs, [&](const card::CopyProgress &progress) {
+        card::copySongs(cardRoot, folder, dropped->songs, [&](const card::CopyProgress &progress) {
             if (!detach)
                 return progress.bytesCopied < atBytes;
             if (progress.bytesCopied >= atBytes && !detached)
@@ -147,6 +164,8 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
         });
     for (const card::SongOnCard &song : result.songs)
         std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
+    for (const std::string &name : result.unlisted)
+        std::printf("unlisted %s\n", name.c_str());
     for (const std::vector<std::string> *unreadable : {&dropped->unreadable, &result.unreadable}) {
         for (const std::string &path : *unreadable)
             std::printf("unreadable %s\n", path.c_str());
@@ -155,22 +174,54 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
 }
 
+void swapCards(const std::string &root, const char *command, char **paths, int count)
+{
+    std::optional<card::VolumeId> searched;
+    {
+        // Closed before the cards are swapped, as the window keeps only the card's identity.
+        const card::CardRoot cardRoot(root);
+        searched = cardRoot.volume();
+    }
+    if (std::system(command) != 0)
+        throw core::Failure(std::string("the command failed: ") + command);
+    const card::CardRoot cardRoot(root);
+    const bool sameCard = cardRoot.placeFor(searched) == card::CardPlace::OnTheCard;
+    std::puts(sameCard ? "the card searched" : "another card");
+    MemoryTrackList rows;
+    if (sameCard) {
+        const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                                       [](const card::Collecting &) { return true; });
+        const card::SongCopyResult result = card::copySongs(cardRoot, *card::openCardFolder(cardRoot), dropped->songs,
+                                                            [](const card::CopyProgress &) { return true; });
+        for (const card::SongOnCard &song : result.songs) {
+            std::printf("song %s %s\n", hex(song.shortName).c_str(), song.longName.c_str());
+            rows.rows.push_back({song.shortName, true});
+        }
+    }
+    try {
+        card::writePlaylistFile(root + "PLAYLIST.DAT", core::playlistFile(rows), card::fileSinkFor, searched);
+        std::puts("written");
+    } catch (const core::Failure &failure) {
+        std::puts(failure.what());
+    }
+}
+
 void drop(const std::string &root, char **paths, int count)
 {
-    MemoryTrackList rows;
-    card::scanCard(*card::openCardFolder(root), rows);
+    const card::CardRoot cardRoot(root);
+    MemoryTrackList rows = scanned(cardRoot);
     const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
                                                    [](const card::Collecting &) { return true; });
-    card::checkRoomFor(root, dropped->songs);
-    const card::SongCopyResult result =
-        card::copySongs(root, dropped->songs, [](const card::CopyProgress &) { return true; });
+    card::checkRoomFor(cardRoot, dropped->songs);
+    const card::SongCopyResult result = card::copySongs(cardRoot, *card::openCardFolder(cardRoot), dropped->songs,
+                                                        [](const card::CopyProgress &) { return true; });
     std::vector<core::DroppedSong> songs;
     for (const card::SongOnCard &song : result.songs)
         songs.push_back({song.shortName, song.longName});
     core::placeDroppedSongs(rows, 0, songs);
     if (result.failure)
         throw core::Failure(*result.failure);
-    card::writePlaylist(root + "PLAYLIST.DAT", rows);
+    card::writePlaylistFile(root + "PLAYLIST.DAT", core::playlistFile(rows));
     print(rows);
 }
 
@@ -179,8 +230,9 @@ void remove(const std::string &root, char **names, int count)
     std::vector<card::SongToRemove> songs;
     for (int i = 0; i + 1 < count; i += 2)
         songs.push_back({names[i], names[i + 1]});
-    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
-    const card::RemovalResult result = card::removeSongs(*folder, card::volumeOf(root), songs);
+    const card::CardRoot cardRoot(root);
+    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(cardRoot);
+    const card::RemovalResult result = card::removeSongs(cardRoot, *folder, cardRoot.volume(), songs);
     for (const std::size_t song : result.removed)
         std::printf("removed %s\n", songs[song].name.c_str());
     for (const std::size_t song : result.changed)
@@ -204,6 +256,8 @@ int main(int argc, char **argv)
             sortByAlbum(argv + 2, argc - 2);
         else if (command == "drop" && argc >= 4)
             drop(argv[2], argv + 3, argc - 3);
+        else if (command == "swap" && argc >= 4)
+            swapCards(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "copy" && argc >= 4)
             copy(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "write" && argc >= 3)
@@ -216,7 +270,8 @@ int main(int argc, char **argv)
                 "PATH... "
                 "| "
                 "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH... | "
-                "card_probe drop ROOT PATH... | card_probe remove ROOT NAME SHORT-NAME...\n",
+                "card_probe swap ROOT COMMAND PATH... | card_probe drop ROOT PATH... | "
+                "card_probe remove ROOT NAME SHORT-NAME...\n",
                 stderr);
             return 2;
         }

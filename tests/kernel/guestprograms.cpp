@@ -39,3 +39,8 @@ std::string cardCopyFaults()
 {
     return CARD_COPY_FAULTS;
 }
+
+std::string cardSwap()
+{
+    return CARD_SWAP;
+}

@@ -22,3 +22,5 @@ std::string cardCopy();
 // Drops of songs onto a card with a nearly full root folder and onto a card pulled during the copy
 // (see card-copy-faults).
 std::string cardCopyFaults();
+// Two cards in turn in one reader, mounted at the same folder (see card-swap).
+std::string cardSwap();

@@ -30,6 +30,7 @@ struct CopyAnswer
     Names others;
     Names longNames;
     Names shortNamesInHex;
+    Names unlisted;
     Names unreadable;
     std::size_t entriesRead = 0; // of the card's folder
     std::string outcome;         // "copied", "cancelled" or the failure text
@@ -42,6 +43,8 @@ CopyAnswer parsed(const std::string &answer)
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("other ")) {
             parsed.others.push_back(line.substr(6));
+        } else if (line.starts_with("unlisted ")) {
+            parsed.unlisted.push_back(line.substr(9));
         } else if (line.starts_with("unreadable ")) {
             parsed.unreadable.push_back(line.substr(11));
         } else if (line.starts_with("read ")) {
@@ -225,14 +228,16 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
     // The copy ends with the song it cannot read back, and lists no song without a name; nothing
     // lands in the mount folder left behind, on the machine's own disk.
     const CopyAnswer lazily = parsed(leftByMachine("detached.answer"));
-    EXPECT_EQ(lazily.outcome,
-              "Datei b.mp3 kann nicht auf die Karte kopiert werden: Die Karte " + cardRoot().string()
-                  + "/ kann nicht mehr gelesen werden");
+    // The song the card was taken away in went on onto it, whole: it is named as on the card, and
+    // the copy ends there.
+    EXPECT_EQ(lazily.outcome, "Die Karte " + cardRoot().string() + "/ wurde während des Kopierens entfernt");
     EXPECT_EQ(lazily.longNames, Names{"a.mp3"});
+    EXPECT_EQ(lazily.unlisted, Names{"b.mp3"});
     for (const std::string &shortName : lazily.shortNamesInHex)
         EXPECT_FALSE(shortName.empty());
     EXPECT_EQ(leftByMachine("detached.left"), "");
     EXPECT_EQ(detached.readIfReadable("a.mp3"), fileContent(library / "detach/a.mp3"));
+    EXPECT_EQ(detached.readIfReadable("b.mp3"), fileContent(library / "detach/b.mp3"));
     EXPECT_FALSE(detached.readIfReadable("c.mp3").has_value()) << "a song copied after the failure";
     detached.clearDirtyBit();
     const FsckFindings detachedFindings = classifyFsck(detached.check());

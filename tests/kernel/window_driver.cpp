@@ -4,10 +4,7 @@
 // name (or by album) through the list's context menu instead, opened with the keyboard, before it
 // writes. It prints the rows as they were written, or the error box's text.
 
-#include "mainformdriver.h"
-#include "modaldialogs.h"
-
-#include "ui/window/main.h"
+#include "scannedwindow.h"
 
 #include <QApplication>
 
@@ -25,17 +22,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication application(argc, argv);
-    const QString cardRoot = QString::fromLocal8Bit(argv[1]);
-
-    TMainForm form;
-    form.show();
-    DialogAnswers answers;
-    const MainFormDriver window(form, answers);
-
-    if (!window.scanVolume(cardRoot)) {
-        std::fprintf(stderr, "the card %s is not offered by the selector\n", argv[1]);
+    ScannedWindow scanned;
+    if (!scanned.scan(argv[1]))
         return 1;
-    }
+    const MainFormDriver &window = scanned.driver;
     if (window.list()->count() < 3) {
         std::fprintf(stderr, "the scan found %d rows, the driver needs 3\n", int(window.list()->count()));
         return 1;

@@ -5,6 +5,7 @@
 // dialog to replace PLAYLIST.DAT there, prints the question and its buttons, answers "no", cancels
 // the dialog and ends the program. Nothing is written.
 
+#include "filedialogrows.h"
 #include "modaldialogs.h"
 
 #include <QAbstractButton>
@@ -41,21 +42,6 @@ void printButtons(const char *what, const QWidget *dialog)
     print(what, texts.join(u'|'));
 }
 
-// The rows come from a thread of the dialog's, each file's type a moment after its name.
-bool allRowsShown(const QTreeView *view, int files)
-{
-    const QAbstractItemModel *model = view->model();
-    if (model->rowCount(view->rootIndex()) != files)
-        return false;
-    for (int row = 0; row < files; ++row) {
-        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
-            if (model->index(row, column, view->rootIndex()).data().toString().isEmpty())
-                return false;
-        }
-    }
-    return true;
-}
-
 void printColumns(const QTreeView *view)
 {
     const QAbstractItemModel *model = view->model();
@@ -70,7 +56,7 @@ void printColumns(const QTreeView *view)
             texts << model->index(row, column, view->rootIndex()).data().toString();
         print("row", texts.join(u'|'));
     }
-    // The name column takes what the others leave. The widths the texts need, as the view measures
+    // The date column takes what the others leave. The widths the texts need, as the view measures
     // them (public only for views in general), and within the view as the dialog first shows it.
     const QAbstractItemView *measured = view;
     const QHeaderView *header = view->header();

@@ -36,9 +36,9 @@ field() {
 [ "$(field Section)" = sound ] || fail "the package's section is '$(field Section)', not sound"
 depends=$(field Depends)
 echo "Depends: $depends"
-# libqt6widgets6 and libtag1v5 come from dpkg-shlibdeps; libqt6svg6 is named by hand for the icon
-# plugin, and qt6-translations-l10n for Qt's German texts.
-for needed in libqt6widgets6 libtag1v5 libqt6svg6 qt6-translations-l10n; do
+# libqt6widgets6 comes from dpkg-shlibdeps; libqt6svg6 is named by hand for the icon plugin, and
+# qt6-translations-l10n for Qt's German texts.
+for needed in libqt6widgets6 libqt6svg6 qt6-translations-l10n; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed"
 done
 # "Karte auswerfen" needs the desktop's disk service.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@
 class InterposedFolder : public card::CardFolder
 {
 public:
-    explicit InterposedFolder(const std::string &cardRoot) : m_folder(card::openCardFolder(cardRoot)) {}
+    explicit InterposedFolder(const card::CardRoot &cardRoot) : m_folder(card::openCardFolder(cardRoot)) {}
 
     std::optional<std::vector<card::FolderEntry>> entries() override
     {
@@ -37,7 +38,6 @@ public:
     const std::string &root() const override { return m_folder->root(); }
     bool isPlainFile(const card::FolderEntry &entry) override { return m_folder->isPlainFile(entry); }
     card::CodePage codePage() const override { return m_folder->codePage(); }
-    int descriptor() const override { return m_folder->descriptor(); }
 
 protected:
     // Sees, and may change, an entry before the code gets it.

@@ -5,6 +5,7 @@
 
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/window/main.h"
+#include "ui/work/slowcardwork.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,7 +60,23 @@ public:
     }
     TrackListWidget *list() const { return control<TrackListWidget>("CheckListBox"); }
     QComboBox *selector() const { return control<QComboBox>("DriveComboBox"); }
-    void click(const char *button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    // Clicks the button, and waits until the card work it started has ended.
+    void click(const char *button) const
+    {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+        waitForCardWork();
+    }
+
+    // Waits until the window's card work, and what comes after it, has ended: the window then
+    // takes input again. Card work of a test may wait on a held card for a long while.
+    void waitForCardWork() const
+    {
+        const auto *work = m_form.findChild<SlowCardWork *>(QStringLiteral("SlowCardWork"));
+        if (!work)
+            qFatal("the window has no card work");
+        if (!QTest::qWaitFor([work] { return !work->isRunning(); }, 120000))
+            qFatal("the window's card work never ends");
+    }
 
     // "[x] NAME" or "[ ] NAME" for every row, top down.
     QStringList rows() const
@@ -112,6 +129,7 @@ public:
             list()->setFocus();
             QTest::keyClick(list(), Qt::Key_Menu);
         }
+        waitForCardWork();
         return seen;
     }
 
@@ -136,6 +154,7 @@ public:
         QApplication::sendEvent(list()->viewport(), &dropped);
         // The window takes up the files once the drop event has returned.
         QCoreApplication::processEvents();
+        waitForCardWork();
         return move.isAccepted() && move.dropAction() == Qt::CopyAction && dropped.isAccepted()
             && dropped.dropAction() == Qt::CopyAction;
     }

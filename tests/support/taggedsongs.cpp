@@ -34,6 +34,10 @@ void writeTaggedSongs(const std::filesystem::path &folder, const std::vector<Tag
                  << ",\"format\":" << jsonText(song.format) << ",\"encoding\":" << song.encoding;
             for (const auto &[field, value] : song.tags)
                 json << ',' << jsonText(field) << ':' << jsonText(value);
+            json << ",\"others\":{";
+            for (const auto &[kind, amount] : song.others)
+                json << (kind == song.others.begin()->first ? "" : ",") << jsonText(kind) << ':' << amount;
+            json << '}';
             json << '}';
         }
         json << ']';

@@ -16,13 +16,18 @@ Reads a JSON list from the file named by its argument, one object a song:
   encoding  the text encoding of the ID3v2 frames: 0 Latin-1, 1 UTF-16 (the default), 3 UTF-8
   album, albumartist, artist, disc, track   the tags' texts, where given
   frames    how many frames of silence (4 unless given)
+  others    with an ID3v2 format: frames of no album field besides the fields, as people's songs
+            have them, by kind: "priv", "comm", "chap", "txxx" (how many of them), "lyrics" (one
+            user text frame LYRICS of this many characters, where some taggers keep them),
+            "cover" (one APIC picture of this many bytes)
 """
 
 import json
+import re
 import sys
 
 from mutagen.apev2 import APEv2
-from mutagen.id3 import ID3, TALB, TPE1, TPE2, TPOS, TRCK, delete
+from mutagen.id3 import APIC, CHAP, COMM, ID3, PRIV, TALB, TIT2, TPE1, TPE2, TPOS, TRCK, TXXX, delete
 
 # MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, no padding, no CRC: 417 bytes, the rest zero.
 SILENT_FRAME = bytes([0xFF, 0xFB, 0x90, 0x00]) + bytes(413)
@@ -49,12 +54,9 @@ def id3v22(song):
 
 
 def unsynchronise(data):
-    out = bytearray()
-    for i, byte in enumerate(data):
-        out.append(byte)
-        if byte == 0xFF and (i + 1 == len(data) or data[i + 1] >= 0xE0 or data[i + 1] == 0):
-            out.append(0)
-    return bytes(out)
+    """A zero after each 0xFF that a zero or 0xE0 and above follows, or that ends the data; by a
+    pattern, as a tag may hold a cover of megabytes."""
+    return re.sub(rb"\xFF(?=[\x00\xE0-\xFF]|\Z)", b"\xFF\x00", data)
 
 
 def unsyncsafe(data):
@@ -103,6 +105,24 @@ def relayout(path, layout):
         f.write(before + b"ID3" + bytes([version, 0, flags]) + syncsafe(len(tag)) + tag + footer + rest)
 
 
+def other_frames(kind, amount):
+    if kind == "priv":
+        return [PRIV(owner="www.example.com/%d" % k, data=bytes(range(40))) for k in range(amount)]
+    if kind == "comm":
+        return [COMM(encoding=1, lang="deu", desc="Kommentar %d" % k, text=["Gehört am %d." % k])
+                for k in range(amount)]
+    if kind == "chap":
+        return [CHAP(element_id="ch%d" % k, start_time=k * 60000, end_time=(k + 1) * 60000,
+                     sub_frames=[TIT2(encoding=3, text=["Kapitel %d" % k])]) for k in range(amount)]
+    if kind == "txxx":
+        return [TXXX(encoding=1, desc="Eigenes Feld %d" % k, text=["Wert %d" % k]) for k in range(amount)]
+    if kind == "lyrics":
+        return [TXXX(encoding=1, desc="LYRICS", text=[("Liedtext " * amount)[:amount]])]
+    if kind == "cover":
+        return [APIC(encoding=0, mime="image/jpeg", type=3, desc="", data=b"\xFF\xD8" + bytes(amount - 2))]
+    raise ValueError(kind)
+
+
 def write(song):
     path = song["path"]
     form, _, layout = song.get("format", "2.4").partition("-")
@@ -118,6 +138,9 @@ def write(song):
         for field, frame in ID3_FRAMES.items():
             if field in song:
                 tags.add(frame(encoding=song.get("encoding", 1), text=[song[field]]))
+        for kind, amount in song.get("others", {}).items():
+            for frame in other_frames(kind, amount):
+                tags.add(frame)
         v1 = 2 if form == "1" or "v1album" in song else 0
         tags.save(path, v1=v1, v2_version=4 if form == "2.4" else 3, padding=lambda info: 0)
         if form == "1":

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -57,13 +58,14 @@ void addCard(const QString &name, const QString &mountPoint, const QString &unmo
 // The failure's text, or "" when ejecting succeeds.
 QString ejectFailure(const QString &cardRoot)
 {
-    try {
-        const WorkProgress progress;
-        ejectCard(cardRoot, progress);
-        return {};
-    } catch (const core::Failure &failure) {
-        return QString::fromUtf8(failure.what());
-    }
+    WorkProgress progress;
+    std::optional<QString> ended;
+    ejectCard(cardRoot, progress, [&ended](const std::optional<core::Failure> &failure) {
+        ended = failure ? QString::fromUtf8(failure->what()) : QString();
+    });
+    if (!QTest::qWaitFor([&ended] { return ended.has_value(); }, 20000))
+        return u"the eject never ended"_s;
+    return *ended;
 }
 
 } // namespace

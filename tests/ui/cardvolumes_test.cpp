@@ -32,6 +32,9 @@ void CardVolumesTest::volumesThatMayHoldACard_data()
     QTest::newRow("/boot/efi") << u"/boot/efi"_s << QByteArray("vfat") << false;
     QTest::newRow("a folder merely named like one") << u"/runner"_s << QByteArray("ext4") << true;
     QTest::newRow("a package image") << u"/snap/core/1"_s << QByteArray("squashfs") << false;
+    QTest::newRow("the automounter's folder") << u"/net"_s << QByteArray("autofs") << false;
+    QTest::newRow("a control group outside /sys") << u"/cgroup"_s << QByteArray("cgroup2") << false;
+    QTest::newRow("a network volume") << u"/mnt/server"_s << QByteArray("nfs4") << true;
 }
 
 void CardVolumesTest::volumesThatMayHoldACard()

@@ -4,6 +4,7 @@
 #include "cardfiles.h"
 #include "menukeys.h"
 #include "modaldialogs.h"
+#include "mountinplace.h"
 #include "taggedsongs.h"
 #include "tmpfsmount.h"
 #include "windowundertest.h"
@@ -64,6 +65,7 @@ private slots:
     void aPlaylistThatNamesFilesNoLongerThere();
     void playlistsThatGiveNoOrder_data();
     void playlistsThatGiveNoOrder();
+    void theOrderOfAnotherCardInTheSearchedOnesPlaceIsNotTaken();
 
 private:
     TrackListWidget *list() const { return m_window->list(); }
@@ -407,6 +409,29 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     QCOMPARE(shown, failure.arg(playlist));
     QCOMPARE(rows(), before);
     QCOMPARE(list()->currentRow(), 2);
+}
+
+// Another card mounted where the card searched was holds a playlist of the same names: the rows
+// are the searched card's, and its order is not theirs.
+void CheckListMenuTest::theOrderOfAnotherCardInTheSearchedOnesPlaceIsNotTaken()
+{
+    scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
+    const QStringList before = rows();
+    const QString cardRoot = m_card->rootPath();
+    m_card->unmount();
+    const MountInPlace another("tmpfs", QFile::encodeName(cardRoot).toStdString(), "tmpfs", 0, "size=1m");
+    createFile(cardRoot + u"/PLAYLIST.DAT"_s,
+               playlistOf({list()->item(2)->text(), list()->item(1)->text(), list()->item(0)->text()}));
+
+    QString shown;
+    m_answers.whenModalDialogOpens(recordText(shown));
+    choose(takeOrder);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown,
+             u"Unter "_s + cardRoot
+                 + u"/ ist die durchsuchte Karte nicht mehr eingehängt: Die Reihenfolge der Playliste kann "
+                   "nicht übernommen werden."_s);
+    QCOMPARE(rows(), before);
 }
 
 QTEST_MAIN(CheckListMenuTest)

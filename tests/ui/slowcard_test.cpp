@@ -7,6 +7,7 @@
 #include "filecontent.h"
 #include "gatedfolder.h"
 #include "modaldialogs.h"
+#include "mountinplace.h"
 #include "playlistbytes.h"
 #include "taggedsongs.h"
 #include "tmpfsmount.h"
@@ -18,6 +19,7 @@
 #include <QAccessibleActionInterface>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,8 @@
 #include <functional>
 #include <memory>
 #include <thread>
+
+#include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -159,11 +163,20 @@ private slots:
     void theAlbumSortWaitsOnTheCardBesideTheWindow();
     void theCopyWaitsOnTheCardBesideTheWindow();
     void theSaveWaitsOnTheCardBesideTheWindow();
+    void aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo_data();
+    void aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo();
+    void aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing_data();
+    void aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing();
 
 private:
     // The card: a tmpfs volume served through a gated folder, which the selector shows.
     void mountSlowCard(const std::vector<TaggedSong> &songs);
     TrackListWidget *list() const { return m_window->list(); }
+    // The card unmounted lazily, as "unmount anyway" does, and then, as `fault` says, a link to
+    // "/" in place of its mount folder or another card mounted there, which `inPlace` keeps.
+    void takeCardAway(const QString &fault, std::unique_ptr<LinkInPlace> &link, std::unique_ptr<MountInPlace> &inPlace);
+    // Notes the text of the next message box in `text` and closes it.
+    void recordMessage(QString &text);
 
     DialogAnswers m_answers;
     std::unique_ptr<TmpfsMount> m_backing;
@@ -290,6 +303,102 @@ void SlowCardTest::theSaveWaitsOnTheCardBesideTheWindow()
     QVERIFY(held.seen().held);
     QVERIFY(!held.seen().hasButton);
     QCOMPARE(fileContent(m_card->mountPoint() / "PLAYLIST.DAT"), playlistBytes(names));
+}
+
+void SlowCardTest::takeCardAway(const QString &fault, std::unique_ptr<LinkInPlace> &link,
+                                std::unique_ptr<MountInPlace> &inPlace)
+{
+    const std::filesystem::path &folder = m_card->mountPoint();
+    QCOMPARE(::umount2(folder.c_str(), MNT_DETACH), 0);
+    if (fault == u"linked")
+        link = std::make_unique<LinkInPlace>(folder, "/");
+    if (fault == u"remounted")
+        inPlace = std::make_unique<MountInPlace>("tmpfs", folder, "tmpfs", 0, "size=1m");
+}
+
+void SlowCardTest::recordMessage(QString &text)
+{
+    m_answers.whenShown([]() -> QWidget * { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+                        [&text](QWidget *box) {
+                            text = static_cast<QMessageBox *>(box)->text();
+                            box->close();
+                        });
+}
+
+void SlowCardTest::aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("unmounted lazily, its mount folder left behind") << u"unmounted"_s;
+    QTest::newRow("unmounted lazily, a link to / in place of its mount folder") << u"linked"_s;
+    QTest::newRow("unmounted lazily, another card mounted in its place") << u"remounted"_s;
+}
+
+// The card goes while the copy waits on it, after the copy opened and checked it: what the copy
+// writes goes onto the card, through the folder it opened, and nowhere else.
+void SlowCardTest::aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo()
+{
+    QFETCH(QString, fault);
+    mountSlowCard({});
+    m_window->click("BtnRead");
+    const ScratchFolder library;
+    writeTaggedSongs(library.path(), {{"1.mp3", "none", {}}, {"2.mp3", "none", {}}});
+    const QString cardRoot = pathText(m_card->mountPoint()) + u'/';
+
+    std::unique_ptr<LinkInPlace> link;
+    std::unique_ptr<MountInPlace> inPlace;
+    m_card->hold(Operation::Rename);
+    const HeldCard held(*m_card, m_answers, [&](QWidget *) {
+        takeCardAway(fault, link, inPlace);
+        m_card->release();
+    });
+    QString message;
+    recordMessage(message);
+    QVERIFY(m_window->dropUrls({QUrl::fromLocalFile(pathText(library.path() / "1.mp3")),
+                                QUrl::fromLocalFile(pathText(library.path() / "2.mp3"))},
+                               0));
+    QVERIFY(held.seen().held);
+
+    QTRY_COMPARE(message,
+                 u"Die Karte "_s + cardRoot
+                     + u" wurde während des Kopierens entfernt. Diese Titel sind auf der Karte:\n\n1.mp3."_s);
+    QCOMPARE(m_window->rows(), QStringList{});
+    QCOMPARE(QDir(m_backing->rootPath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"1.mp3"_s});
+    QVERIFY(!QFileInfo::exists(u"/1.mp3"_s));
+    QVERIFY(!QFileInfo::exists(u"/2.mp3"_s));
+    QCOMPARE(QDir(cardRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             fault == u"linked" ? QDir(u"/"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size()
+                                : 0);
+}
+
+void SlowCardTest::aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a link to / in place of its mount folder") << u"linked"_s;
+    QTest::newRow("another card mounted in its place") << u"remounted"_s;
+}
+
+// The card goes between the dialog that showed its folder and the save.
+void SlowCardTest::aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing()
+{
+    QFETCH(QString, fault);
+    mountSlowCard({{"a.mp3", "none", {}}});
+    m_window->click("BtnRead");
+    const QString cardRoot = pathText(m_card->mountPoint()) + u'/';
+
+    std::unique_ptr<LinkInPlace> link;
+    std::unique_ptr<MountInPlace> inPlace;
+    const SaveDialogSeen seen = m_window->writeThroughDialog(
+        [&](QFileDialog *dialog) {
+            takeCardAway(fault, link, inPlace);
+            acceptSaveDialog(dialog);
+        },
+        {.errorBox = true});
+
+    QCOMPARE(seen.folder + u'/', cardRoot);
+    QCOMPARE(seen.errorBox, u"Datei "_s + cardRoot + u"PLAYLIST.DAT kann nicht erstellt werden."_s);
+    QVERIFY(!QFileInfo::exists(cardRoot + u"PLAYLIST.DAT"_s));
+    QVERIFY(!QFileInfo::exists(u"/PLAYLIST.DAT"_s));
+    QVERIFY(!QFileInfo::exists(m_backing->rootPath() + u"/PLAYLIST.DAT"_s));
 }
 
 int main(int argc, char *argv[])

@@ -3,6 +3,7 @@
 
 #include "cardfiles.h"
 #include "modaldialogs.h"
+#include "mountinplace.h"
 #include "scratchfolder.h"
 #include "taggedsongs.h"
 #include "tmpfsmount.h"
@@ -267,9 +268,9 @@ void SongDropTest::aPlaylistsSongsComeInItsOrderAndWhatItCannotGiveIsNamed()
     QCOMPARE(m_message,
              u"Datei kaputt.xspf ist keine Playliste im Format XSPF, aus ihr wurde nichts kopiert.\n\n"
              u"Die Playliste leer.pls nennt keinen MP3-Titel, der kopiert werden kann.\n\n"
-             u"Diese Einträge der Playliste wurden nicht kopiert, weil die Datei fehlt, kein MP3-Titel "
-             u"ist, nicht gelesen werden kann oder aus dem Netz kommt:\n\n"_s
-                 + inLibrary(u"fehlt.mp3"_s) + u"\nhttp://radio.example/live\n"_s + inLibrary(u"cover.flac"_s));
+             u"Diese Einträge der Playliste wurden nicht kopiert:\n\n"_s
+                 + inLibrary(u"fehlt.mp3"_s) + u" (fehlt)\nhttp://radio.example/live (kommt aus dem Netz)\n"_s
+                 + inLibrary(u"cover.flac"_s) + u" (kein MP3-Titel)"_s);
 }
 
 void SongDropTest::whereTheSongsGo_data()
@@ -313,8 +314,11 @@ void SongDropTest::songsGoOntoTheCardAlone_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("the card unmounted since, its mount folder left behind") << u"unmounted"_s;
     QTest::newRow("another card mounted in its place") << u"replaced"_s;
+    QTest::newRow("a new card mounted in its place, on the device number the first one freed") << u"remounted"_s;
+    QTest::newRow("the card unmounted since, a link to / in place of its mount folder") << u"linked"_s;
     QTest::newRow("no card yet, the system's own volume shown") << u"root"_s;
     QTest::newRow("no card yet, the home folder's volume shown") << u"home"_s;
+    QTest::newRow("no card yet, an overlay whose files are kept on the home folder's volume shown") << u"overlay"_s;
 }
 
 void SongDropTest::songsGoOntoTheCardAlone()
@@ -336,8 +340,12 @@ void SongDropTest::songsGoOntoTheCardAlone()
         QFile::remove(QDir(target).filePath(song));
     });
 
+    // Whatever stands at the card's folder in its place, or the overlay shown.
+    std::unique_ptr<MountInPlace> inPlace;
+    std::unique_ptr<LinkInPlace> link;
+    const ScratchFolder overlayParts;
     QString expected;
-    if (shown == u"unmounted" || shown == u"replaced") {
+    if (shown == u"unmounted" || shown == u"replaced" || shown == u"remounted" || shown == u"linked") {
         mountCard({u"A.MP3"_s});
         scan();
         target = m_card->rootPath();
@@ -348,12 +356,31 @@ void SongDropTest::songsGoOntoTheCardAlone()
                 == 0;
             QVERIFY(boundInPlace);
         }
+        const std::filesystem::path folder = QFile::encodeName(target).toStdString();
+        if (shown == u"remounted")
+            inPlace = std::make_unique<MountInPlace>("tmpfs", folder, "tmpfs", 0, "size=1m");
+        if (shown == u"linked")
+            link = std::make_unique<LinkInPlace>(folder, "/");
         expected = u"Unter "_s + target
             + u"/ ist die durchsuchte Karte nicht mehr eingehängt: Die Titel können nicht kopiert werden."_s;
     } else {
         target = shown == u"root" ? u"/"_s : other.rootPath();
-        if (shown == u"home")
+        if (shown == u"home" || shown == u"overlay")
             qputenv("HOME", QFile::encodeName(other.rootPath()));
+        if (shown == u"overlay") {
+            // What is written into it lands in its upper folder, on the home folder's volume.
+            const std::filesystem::path upper = QFile::encodeName(other.rootPath()).toStdString();
+            for (const char *part : {"upper", "work"})
+                std::filesystem::create_directory(upper / part);
+            const std::filesystem::path mountPoint = overlayParts.path() / "Karte";
+            for (const std::filesystem::path &folder : {mountPoint, overlayParts.path() / "lower"})
+                std::filesystem::create_directory(folder);
+            inPlace = std::make_unique<MountInPlace>("overlay", mountPoint, "overlay", 0,
+                                                     "lowerdir=" + (overlayParts.path() / "lower").string()
+                                                         + ",upperdir=" + (upper / "upper").string()
+                                                         + ",workdir=" + (upper / "work").string());
+            target = QFile::decodeName(mountPoint.c_str());
+        }
         QVERIFY(m_window->showVolume(target));
         expected = u"Das Laufwerk "_s + (target == u"/" ? target : target + u'/')
             + u" ist keine CF-Card: Die Titel können nicht kopiert werden."_s;
@@ -366,6 +393,7 @@ void SongDropTest::songsGoOntoTheCardAlone()
     QCOMPARE(rows(), before);
     QVERIFY(!QFileInfo::exists(QDir(target).filePath(song)));
     QVERIFY(!QFileInfo::exists(QDir(other.rootPath()).filePath(song)));
+    QVERIFY(!QFileInfo::exists(QDir(other.rootPath()).filePath(u"upper/"_s + song)));
 
     // And a drop after that finds the same: the volume did not become the list's card.
     recordMessage();

@@ -3,6 +3,7 @@
 // What screen readers hear and what the playlist holds stay as they were.
 
 #include "card/playerplaylist/playlistwriter.h"
+#include "core/playlistformat.h"
 #include "ui/tracklist/checklistrows.h"
 #include "ui/tracklist/distinctelision.h"
 #include "ui/tracklist/tracklistwidget.h"
@@ -158,7 +159,7 @@ void TrackRowsTest::theRowsTextsForScreenReadersAndThePlaylistStayAsTheyWere()
 
     const ScratchFolder card;
     const std::string playlist = (card.path() / "PLAYLIST.DAT").string();
-    card::writePlaylist(playlist, rows);
+    card::writePlaylistFile(playlist, core::playlistFile(rows));
     QCOMPARE(fileContent(playlist), playlistBytes({"ALTVIE~1.MP3", "ALTVIE~2.MP3"}));
 }
 

@@ -7,6 +7,7 @@
 #include "ui/work/slowcardwork.h"
 #include "ui/work/workprogress.h"
 
+#include "card/fat/cardfolder.h"
 #include "card/songs/cardroom.h"
 #include "card/songs/droppedfiles.h"
 #include "card/songs/songcopy.h"
@@ -58,31 +59,50 @@ WorkProgress::Step copyStep(const card::CopyProgress &copy)
             copy.bytesCopied, copy.bytesTotal};
 }
 
+// The songs that are on a card taken away during the copy, listed or not.
+std::string takenAwayText(const card::SongCopyResult &copy)
+{
+    std::vector<std::string> onCard;
+    for (const card::SongOnCard &song : copy.songs)
+        onCard.push_back(song.longName);
+    onCard.insert(onCard.end(), copy.unlisted.begin(), copy.unlisted.end());
+    if (onCard.empty())
+        return *copy.failure + ": Keiner der Titel ist auf der Karte";
+    const QString text = QString::fromStdString(*copy.failure) + u". Diese Titel sind auf der Karte:\n\n"_s
+        + nameList(onCard, onCard.size());
+    return text.toStdString();
+}
+
 } // namespace
 
-void checkSongsMayGoOnto(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume)
+void checkSongsMayGoOnto(const card::CardRoot &cardRoot, std::optional<card::VolumeId> cardVolume)
 {
-    switch (cardVolume ? card::placeOf(cardRoot, *cardVolume) : card::CardPlace::CardGone) {
+    switch (cardRoot.placeFor(cardVolume)) {
     case card::CardPlace::OnTheCard:
         return;
     case card::CardPlace::CardGone:
         throw core::Failure(
-            "Unter " + cardRoot
+            "Unter " + cardRoot.path()
             + " ist die durchsuchte Karte nicht mehr eingehängt: Die Titel können nicht kopiert werden");
     case card::CardPlace::ComputersOwnVolume:
-        throw core::Failure("Das Laufwerk " + cardRoot + " ist keine CF-Card: Die Titel können nicht kopiert werden");
+        throw core::Failure("Das Laufwerk " + cardRoot.path()
+                            + " ist keine CF-Card: Die Titel können nicht kopiert werden");
     }
 }
 
 void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<card::VolumeId> cardVolume,
-               const QByteArrayList &paths, int gap, QWidget *window)
+               const QByteArrayList &paths, int gap, SlowCardWork &work)
 {
     std::vector<std::string> dropped;
     for (const QByteArray &path : paths)
         dropped.push_back(path.toStdString());
 
-    std::optional<card::DroppedFiles> files;
-    card::SongCopyResult copy;
+    struct Dropped
+    {
+        // None when the user stopped the drop before its songs were collected.
+        std::optional<card::DroppedFiles> files;
+        card::SongCopyResult copy;
+    };
     // Up at once: it keeps the window from a second drop or a scan while the card is written.
     const WorkLook look{.objectName = u"SongCopyProgress"_s,
                         .title = u"Titel auf die Karte kopieren"_s,
@@ -90,31 +110,44 @@ void dropSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<c
                         .barName = u"Fortschritt des Kopierens"_s,
                         .stoppingText = u"Das Kopieren wird abgebrochen …"_s,
                         .showsAtOnce = true};
-    runSlowCardWork(window, look, [&](WorkProgress &progress) {
-        files = card::collectDroppedFiles(
-            dropped, [&progress](const card::Collecting &now) { return progress.report(collectingStep(now)); });
-        if (!files || files->songs.empty())
-            return;
-        // Checked at the last moment: the songs' tags may take long to read.
-        checkSongsMayGoOnto(cardRoot, cardVolume);
-        card::checkRoomFor(cardRoot, files->songs);
-        copy = card::copySongs(cardRoot, files->songs,
-                               [&progress](const card::CopyProgress &now) { return progress.report(copyStep(now)); });
-    });
-    if (!files)
-        return;
+    QWidget *window = work.window();
+    work.run(
+        look,
+        [dropped = std::move(dropped), cardRoot, cardVolume](WorkProgress &progress) {
+            Dropped result;
+            result.files = card::collectDroppedFiles(
+                dropped, [&progress](const card::Collecting &now) { return progress.report(collectingStep(now)); });
+            if (!result.files || result.files->songs.empty())
+                return result;
+            // Opened and checked at the last moment, since the songs' tags may take long to read;
+            // from here on the card is reached only through the folder opened now.
+            const card::CardRoot root(cardRoot);
+            checkSongsMayGoOnto(root, cardVolume);
+            card::checkRoomFor(root, result.files->songs);
+            result.copy =
+                card::copySongs(root, *card::openCardFolder(root), result.files->songs,
+                                [&progress](const card::CopyProgress &now) { return progress.report(copyStep(now)); });
+            return result;
+        },
+        [&rows, gap, window](const Dropped &result, bool stopped) {
+            if (!result.files)
+                return;
+            const card::SongCopyResult &copy = result.copy;
+            std::vector<core::DroppedSong> songs;
+            for (const card::SongOnCard &song : copy.songs)
+                songs.push_back({song.shortName, song.longName});
+            core::placeDroppedSongs(rows, std::min(gap, rows.count()), songs);
 
-    std::vector<core::DroppedSong> songs;
-    for (const card::SongOnCard &song : copy.songs)
-        songs.push_back({song.shortName, song.longName});
-    core::placeDroppedSongs(rows, std::min(gap, rows.count()), songs);
-
-    if (copy.failure)
-        throw core::Failure(*copy.failure);
-    std::vector<std::string> unreadable = files->unreadable;
-    unreadable.insert(unreadable.end(), copy.unreadable.begin(), copy.unreadable.end());
-    if ((!files->others.empty() || !unreadable.empty()) && !copy.cancelled)
-        tellPassedOver(files->others, unreadable, window);
-    if (!copy.cancelled)
-        tellDroppedPlaylists(files->playlists, window);
+            if (copy.cardTakenAway)
+                throw core::Failure(takenAwayText(copy));
+            if (copy.failure)
+                throw core::Failure(*copy.failure);
+            if (stopped)
+                return;
+            std::vector<std::string> unreadable = result.files->unreadable;
+            unreadable.insert(unreadable.end(), copy.unreadable.begin(), copy.unreadable.end());
+            if (!result.files->others.empty() || !unreadable.empty())
+                tellPassedOver(result.files->others, unreadable, window);
+            tellDroppedPlaylists(result.files->playlists, window);
+        });
 }

@@ -6,6 +6,7 @@
 #include "ui/work/slowcardwork.h"
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/songs/songremoval.h"
 #include "core/amounttext.h"
 #include "core/failure.h"
@@ -57,7 +58,7 @@ void tellRemoved(const std::vector<card::SongToRemove> &songs, const card::Remov
 } // namespace
 
 void removeUncheckedSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<card::VolumeId> cardVolume,
-                          QWidget *window)
+                          SlowCardWork &work)
 {
     std::vector<int> unticked;
     std::vector<card::SongToRemove> songs;
@@ -72,31 +73,46 @@ void removeUncheckedSongs(CheckListRows &rows, const std::string &cardRoot, std:
 
     // The folder opened here is the one the songs are removed from, after the question too: a card
     // mounted at its path meanwhile is never touched.
-    std::unique_ptr<card::CardFolder> folder;
-    card::RemovalCheck check;
+    struct Checked
+    {
+        std::shared_ptr<card::CardRoot> root;
+        std::shared_ptr<card::CardFolder> folder;
+        card::RemovalCheck check;
+    };
     const WorkLook checking{.objectName = u"SongRemovalCheck"_s,
                             .title = u"Titel von der Karte löschen"_s,
                             .firstText = u"Die Titel auf der Karte werden geprüft …"_s,
                             .barName = u"Fortschritt der Prüfung"_s};
-    runSlowCardWork(window, checking, [&](WorkProgress &) {
-        folder = card::openCardFolder(cardRoot);
-        check = card::checkSongsToRemove(*folder, cardVolume, songs);
-    });
-    if (!check.present.empty() && !userAgrees(songs, check, window))
-        return;
-
-    card::RemovalResult result;
-    const WorkLook removing{.objectName = u"SongRemovalProgress"_s,
-                            .title = u"Titel von der Karte löschen"_s,
-                            .firstText = u"Die Titel werden von der Karte gelöscht …"_s,
-                            .barName = u"Fortschritt des Löschens"_s};
-    runSlowCardWork(window, removing, [&](WorkProgress &) { result = card::removeSongs(*folder, cardVolume, songs); });
-    // From the bottom up, so that the rows still to go keep their places.
-    for (auto song = result.removed.rbegin(); song != result.removed.rend(); ++song)
-        rows.removeRow(unticked[*song]);
-    if (result.failure)
-        throw core::Failure(*result.failure + ". " + std::to_string(result.removed.size()) + " von "
-                            + std::to_string(songs.size()) + " Titeln sind gelöscht. "
-                            + stillInThePlaylist.toStdString());
-    tellRemoved(songs, result, window);
+    work.run(
+        checking,
+        [cardRoot, cardVolume, songs](WorkProgress &) {
+            Checked checked;
+            checked.root = std::make_shared<card::CardRoot>(cardRoot);
+            checked.folder = card::openCardFolder(*checked.root);
+            checked.check = card::checkSongsToRemove(*checked.root, *checked.folder, cardVolume, songs);
+            return checked;
+        },
+        [&rows, &work, cardVolume, songs, unticked](const Checked &checked, bool) {
+            if (!checked.check.present.empty() && !userAgrees(songs, checked.check, work.window()))
+                return;
+            const WorkLook removing{.objectName = u"SongRemovalProgress"_s,
+                                    .title = u"Titel von der Karte löschen"_s,
+                                    .firstText = u"Die Titel werden von der Karte gelöscht …"_s,
+                                    .barName = u"Fortschritt des Löschens"_s};
+            work.run(
+                removing,
+                [checked, cardVolume, songs](WorkProgress &) {
+                    return card::removeSongs(*checked.root, *checked.folder, cardVolume, songs);
+                },
+                [&rows, window = work.window(), songs, unticked](const card::RemovalResult &result, bool) {
+                    // From the bottom up, so that the rows still to go keep their places.
+                    for (auto song = result.removed.rbegin(); song != result.removed.rend(); ++song)
+                        rows.removeRow(unticked[*song]);
+                    if (result.failure)
+                        throw core::Failure(*result.failure + ". " + std::to_string(result.removed.size()) + " von "
+                                            + std::to_string(songs.size()) + " Titeln sind gelöscht. "
+                                            + stillInThePlaylist.toStdString());
+                    tellRemoved(songs, result, window);
+                });
+        });
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 class CheckListRows;
-class QWidget;
+class SlowCardWork;
 
 // Takes the songs of the unticked rows off the card at cardRoot, the volume given, which the
 // window showed as the card when the user acted: a question names them and the room they free,
@@ -17,5 +17,6 @@ class QWidget;
 // Raises a Failure when the card is not there any more or cannot be read, before anything is
 // removed; and when the card fails during the removal, after the rows of the songs removed until
 // then have left.
+// The card is read and written as the window's card work, which the rows outlive.
 void removeUncheckedSongs(CheckListRows &rows, const std::string &cardRoot, std::optional<card::VolumeId> cardVolume,
-                          QWidget *window);
+                          SlowCardWork &work);

@@ -5,8 +5,12 @@
 
 void DialogFolderVolumes::shown(const QString &folder)
 {
-    const QString path = QDir::cleanPath(folder);
-    m_volumes.insert(path, card::volumeOf(QFile::encodeName(path).toStdString()));
+    shown(folder, card::volumeOf(QFile::encodeName(QDir::cleanPath(folder)).toStdString()));
+}
+
+void DialogFolderVolumes::shown(const QString &folder, std::optional<card::VolumeId> volume)
+{
+    m_volumes.insert(QDir::cleanPath(folder), volume);
 }
 
 std::optional<card::VolumeId> DialogFolderVolumes::volumeWhenShown(const QString &folder) const

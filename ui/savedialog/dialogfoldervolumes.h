@@ -17,6 +17,8 @@ public:
     void clear() { m_volumes.clear(); }
     // The dialog shows the folder now.
     void shown(const QString &folder);
+    // The same, with the volume the folder is on, already known.
+    void shown(const QString &folder, std::optional<card::VolumeId> volume);
     // The volume the folder was on when the dialog showed it; for a folder it never showed (a path
     // the user typed), the one it is on now. Nothing when the folder cannot be reached at all.
     std::optional<card::VolumeId> volumeWhenShown(const QString &folder) const;

@@ -15,5 +15,6 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 };
 
-// Puts the dialog's columns into German and makes the type and date columns wide enough to read.
+// Puts the dialog's columns into German and gives each the room its texts and its heading need,
+// the name column that of the names shown.
 void showColumnsInGerman(QFileDialog &dialog);

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-void sortRowsByAlbum(CheckListRows &rows, const std::string &cardRoot, QWidget *window)
+void sortRowsByAlbum(CheckListRows &rows, const std::string &cardRoot, SlowCardWork &work)
 {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(rows.count()));
@@ -21,12 +21,15 @@ void sortRowsByAlbum(CheckListRows &rows, const std::string &cardRoot, QWidget *
                         .firstText = u"Die Angaben der Titel werden von der Karte gelesen …"_s,
                         .barName = u"Fortschritt des Lesens"_s,
                         .stoppingText = u"Das Lesen wird abgebrochen …"_s};
-    std::optional<std::vector<int>> order;
-    runSlowCardWork(window, look, [&paths, &order, &look](WorkProgress &progress) {
-        order = card::orderSongsByAlbum(paths, [&](std::size_t read) {
-            return progress.report({look.firstText, read, paths.size()});
+    work.run(
+        look,
+        [paths = std::move(paths), text = look.firstText](WorkProgress &progress) {
+            return card::orderSongsByAlbum(paths, [&](std::size_t read) {
+                return progress.report({text, read, paths.size()});
+            });
+        },
+        [&rows](const std::optional<std::vector<int>> &order, bool stopped) {
+            if (!stopped)
+                core::reorderRows(rows, order.value());
         });
-    });
-    if (order)
-        core::reorderRows(rows, *order);
 }

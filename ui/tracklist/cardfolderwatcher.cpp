@@ -1,7 +1,7 @@
 #include "cardfolderwatcher.h"
 
+#include "card/fat/cardroot.h"
 #include "card/fat/folderwatch.h"
-#include "card/files/filereading.h"
 
 CardFolderWatcher::CardFolderWatcher(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume)
     : m_thread([this, cardRoot, cardVolume] { follow(cardRoot, cardVolume); })
@@ -29,9 +29,8 @@ void CardFolderWatcher::recheck(const std::vector<std::string> &names)
 
 void CardFolderWatcher::follow(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume)
 {
-    const card::FileDescriptor folder = card::openFolder(cardRoot);
-    if (!folder.isOpen() || !cardVolume
-        || card::placeOfOpenFolder(folder.get(), *cardVolume) != card::CardPlace::OnTheCard)
+    const card::CardRoot folder(cardRoot);
+    if (!folder.isOpen() || folder.placeFor(cardVolume) != card::CardPlace::OnTheCard)
         return;
     card::FolderWatch watch(folder.get());
     {

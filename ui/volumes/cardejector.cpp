@@ -9,11 +9,13 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QFile>
 #include <QMap>
-#include <QThread>
 #include <QVariantMap>
+
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -46,47 +48,10 @@ core::Failure failureFor(const QDBusError &error, const char *otherwise)
     return core::Failure(otherwise);
 }
 
-// The user asked the eject to stop: the program waits for the service no longer.
-struct EjectStopped
-{
-};
-
-// How often a wait for the service looks whether the user asked it to stop.
-constexpr unsigned long stopLookMilliseconds = 20;
-
-QDBusMessage call(const QString &object, const QString &interface, const QString &method, const QVariantList &arguments,
-                  const char *failureText, const WorkProgress &progress)
-{
-    QDBusMessage request = QDBusMessage::createMethodCall(udisks, object, interface, method);
-    request.setArguments(arguments);
-    request.setInteractiveAuthorizationAllowed(true);
-    // The connection's own thread takes the answer; this thread has no event loop to be told by.
-    const QDBusPendingCall pending = QDBusConnection::systemBus().asyncCall(request, callTimeoutMilliseconds);
-    while (!pending.isFinished()) {
-        if (progress.stopAsked())
-            throw EjectStopped();
-        QThread::msleep(stopLookMilliseconds);
-    }
-    const QDBusMessage reply = pending.reply();
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        throw failureFor(QDBusError(reply), failureText);
-    return reply;
-}
-
 // Lets the system's password dialog ask, where it is needed, instead of refusing at once.
 QVariantList interactiveOptions()
 {
     return {QVariantMap{{u"auth.no_user_interaction"_s, false}}};
-}
-
-ManagedObjects managedObjects(const WorkProgress &progress)
-{
-    qDBusRegisterMetaType<QByteArrayList>();
-    qDBusRegisterMetaType<InterfaceProperties>();
-    qDBusRegisterMetaType<ManagedObjects>();
-    const QDBusMessage reply = call(u"/org/freedesktop/UDisks2"_s, u"org.freedesktop.DBus.ObjectManager"_s,
-                                    u"GetManagedObjects"_s, {}, "Die Karte kann nicht ausgeworfen werden", progress);
-    return qdbus_cast<ManagedObjects>(reply.arguments().value(0));
 }
 
 // UDisks gives mount points as bytes with a closing NUL, without a trailing "/".
@@ -110,41 +75,95 @@ QByteArray udisksMountPoint(const QString &cardRoot)
     return mountPoint;
 }
 
-// Unmounts the file system mounted at the mount point, then switches its drive off.
-void ejectCardAt(const QByteArray &mountPoint, const WorkProgress &progress)
+// One eject: the disk service's objects, then the card's unmount, then its drive switched off,
+// each call's answer taken by a watcher on the calling thread. It ends once, with the failure or
+// none, and with none as soon as the user asks it to stop; an answer that comes after that is
+// dropped with the watcher.
+class Ejection : public QObject
 {
-    const ManagedObjects objects = managedObjects(progress);
-    for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
-        if (!object->contains(filesystemInterface) || !isMountedAt(object->value(filesystemInterface), mountPoint))
-            continue;
+public:
+    Ejection(QByteArray mountPoint, WorkProgress &progress, EjectEnded ended)
+        : QObject(&progress)
+        , m_mountPoint(std::move(mountPoint))
+        , m_ended(std::move(ended))
+    {
+        connect(&progress, &WorkProgress::stopping, this, [this] { end(std::nullopt); });
+        qDBusRegisterMetaType<QByteArrayList>();
+        qDBusRegisterMetaType<InterfaceProperties>();
+        qDBusRegisterMetaType<ManagedObjects>();
+        call(u"/org/freedesktop/UDisks2"_s, u"org.freedesktop.DBus.ObjectManager"_s, u"GetManagedObjects"_s, {},
+             "Die Karte kann nicht ausgeworfen werden",
+             [this](const QDBusMessage &reply) { unmount(qdbus_cast<ManagedObjects>(reply.arguments().value(0))); });
+    }
 
-        call(object.key().path(), filesystemInterface, u"Unmount"_s, interactiveOptions(),
-             "Die Karte kann nicht ausgehängt werden", progress);
-        const auto drivePath = object->value(blockInterface).value(u"Drive"_s).value<QDBusObjectPath>().path();
-        const QVariantMap drive = objects.value(QDBusObjectPath(drivePath)).value(driveInterface);
+private:
+    void call(const QString &object, const QString &interface, const QString &method, const QVariantList &arguments,
+              const char *failureText, const std::function<void(const QDBusMessage &)> &answered)
+    {
+        QDBusMessage request = QDBusMessage::createMethodCall(udisks, object, interface, method);
+        request.setArguments(arguments);
+        request.setInteractiveAuthorizationAllowed(true);
+        auto *watcher =
+            new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(request, callTimeoutMilliseconds), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, failureText, answered] {
+            watcher->deleteLater();
+            const QDBusMessage reply = watcher->reply();
+            if (reply.type() == QDBusMessage::ReplyMessage)
+                answered(reply);
+            else
+                end(failureFor(QDBusError(reply), failureText));
+        });
+    }
+
+    // Unmounts the file system mounted at the mount point, then switches its drive off.
+    void unmount(const ManagedObjects &objects)
+    {
+        for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
+            if (!object->contains(filesystemInterface)
+                || !isMountedAt(object->value(filesystemInterface), m_mountPoint))
+                continue;
+            const auto drivePath = object->value(blockInterface).value(u"Drive"_s).value<QDBusObjectPath>().path();
+            const QVariantMap drive = objects.value(QDBusObjectPath(drivePath)).value(driveInterface);
+            call(object.key().path(), filesystemInterface, u"Unmount"_s, interactiveOptions(),
+                 "Die Karte kann nicht ausgehängt werden",
+                 [this, drivePath, drive](const QDBusMessage &) { switchOff(drivePath, drive); });
+            return;
+        }
+        end(core::Failure("Die Karte ist kein Laufwerk, das sich auswerfen lässt"));
+    }
+
+    void switchOff(const QString &drivePath, const QVariantMap &drive)
+    {
         // The card's data is safe from here on; a reader that cannot be switched off is said so.
         const char *stillOn = "Die Karte ist ausgehängt und kann gezogen werden, nur das Kartenlesegerät "
                               "lässt sich nicht ausschalten";
+        const auto ejected = [this](const QDBusMessage &) { end(std::nullopt); };
         if (drive.value(u"CanPowerOff"_s).toBool())
-            call(drivePath, driveInterface, u"PowerOff"_s, interactiveOptions(), stillOn, progress);
+            call(drivePath, driveInterface, u"PowerOff"_s, interactiveOptions(), stillOn, ejected);
         else if (drive.value(u"Ejectable"_s).toBool())
-            call(drivePath, driveInterface, u"Eject"_s, interactiveOptions(), stillOn, progress);
-        return;
+            call(drivePath, driveInterface, u"Eject"_s, interactiveOptions(), stillOn, ejected);
+        else
+            end(std::nullopt);
     }
-    throw core::Failure("Die Karte ist kein Laufwerk, das sich auswerfen lässt");
-}
+
+    void end(const std::optional<core::Failure> &failure)
+    {
+        if (!m_ended)
+            return;
+        std::exchange(m_ended, {})(failure);
+        deleteLater();
+    }
+
+    QByteArray m_mountPoint;
+    EjectEnded m_ended;
+};
 
 } // namespace
 
 Q_DECLARE_METATYPE(InterfaceProperties)
 Q_DECLARE_METATYPE(ManagedObjects)
 
-bool ejectCard(const QString &cardRoot, const WorkProgress &progress)
+void ejectCard(const QString &cardRoot, WorkProgress &progress, EjectEnded ended)
 {
-    try {
-        ejectCardAt(udisksMountPoint(cardRoot), progress);
-        return true;
-    } catch (const EjectStopped &) {
-        return false;
-    }
+    new Ejection(udisksMountPoint(cardRoot), progress, std::move(ended));
 }

@@ -28,8 +28,10 @@ QList<Mount> parseMountTable(const QByteArray &mountInfo);
 // The mount point of the volume that holds the folder: the deepest one at or above it.
 QString mountPointOf(const QString &folder, const QList<Mount> &mounts);
 
-// False for the system's own mounts and package images, which never hold a card.
+// False for the system's own mounts, package images and the kernel's pseudo file systems, which
+// never hold a card.
 bool mayHoldCard(const QString &rootPath, const QByteArray &fileSystemType);
 
-// The mounted, ready volumes of the table that may hold a card, sorted by mount point.
+// The mounted volumes of the table that may hold a card, sorted by mount point; from the table
+// alone, without asking any of them.
 QList<CardVolume> cardVolumes(const QList<Mount> &mounts);

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-#include <sys/statvfs.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,13 +50,16 @@ CardVolume::Kind kindOf(const Mount &mount)
     return CardVolume::Kind::Fixed;
 }
 
-// Pseudo file systems have no blocks; a mount whose server is gone cannot be asked.
-bool isReady(const QString &rootPath)
+// The kernel's file systems that hold no files of anyone's, known by their type in the mount
+// table: the selector never asks a volume itself, since a slow card or a network mount whose
+// server is gone would keep the window waiting for its answer.
+bool isPseudoFileSystem(const QByteArray &type)
 {
-    struct statvfs volume
-    {
-    };
-    return ::statvfs(QFile::encodeName(rootPath).constData(), &volume) == 0 && volume.f_blocks > 0;
+    static const QByteArrayList pseudo = {
+        "proc",        "sysfs",     "devpts",   "cgroup", "cgroup2",   "securityfs", "debugfs",
+        "tracefs",     "pstore",    "bpf",      "mqueue", "configfs",  "fusectl",    "autofs",
+        "binfmt_misc", "hugetlbfs", "efivarfs", "nsfs",   "selinuxfs", "rpc_pipefs", "nfsd"};
+    return pseudo.contains(type);
 }
 
 // Undoes the escapes that the mount table (\ooo, octal) and udev (\xNN, hexadecimal) write for the
@@ -125,7 +126,7 @@ QString mountPointOf(const QString &folder, const QList<Mount> &mounts)
 
 bool mayHoldCard(const QString &rootPath, const QByteArray &fileSystemType)
 {
-    if (fileSystemType == "squashfs")
+    if (fileSystemType == "squashfs" || isPseudoFileSystem(fileSystemType))
         return false;
     if (isAtOrBelow(rootPath, u"/run/media"))
         return true;
@@ -145,7 +146,7 @@ QList<CardVolume> cardVolumes(const QList<Mount> &mounts)
     const QHash<QString, QString> labels = labelsByDevice();
     QList<CardVolume> volumes;
     for (const Mount &mount : std::as_const(shown)) {
-        if (!mayHoldCard(mount.rootPath, mount.fileSystemType) || !isReady(mount.rootPath))
+        if (!mayHoldCard(mount.rootPath, mount.fileSystemType))
             continue;
         const QString device = QFileInfo(QFile::decodeName(mount.device)).canonicalFilePath();
         volumes.append({mount.rootPath, device.isEmpty() ? QString() : labels.value(device), kindOf(mount)});

@@ -8,6 +8,7 @@
 #include "ui/messages/errorbox.h"
 #include "ui/removal/uncheckedremoval.h"
 #include "ui/savedialog/germanfilecolumns.h"
+#include "ui/savedialog/quietfilemodel.h"
 #include "ui/tracklist/albumsort.h"
 #include "ui/tracklist/cardfolderwatcher.h"
 #include "ui/tracklist/namesort.h"
@@ -15,10 +16,10 @@
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/volumes/cardejector.h"
 #include "ui/volumes/driveselector.h"
-#include "ui/work/slowcardwork.h"
 #include "ui/work/workprogress.h"
 
 #include "card/fat/cardfolder.h"
+#include "card/fat/cardroot.h"
 #include "card/playerplaylist/cardscan.h"
 #include "card/playerplaylist/missingtracks.h"
 #include "card/playerplaylist/playlistreader.h"
@@ -30,6 +31,7 @@
 #include "core/trackmoves.h"
 #include "core/trackorder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,9 +40,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -72,6 +75,7 @@ TMainForm::TMainForm(QWidget *parent)
     , Bevel1(named(new QFrame(this), u"Bevel1"_s))
     , m_rows(CheckListBox)
     , m_lastPlaylist(u"PLAYLIST.DAT"_s)
+    , m_cardWork(this, [this](const std::function<void()> &then) { showingFailures(then); })
 {
     // Before a screen reader first asks for the list.
     TrackListAccessible::install();
@@ -140,22 +144,22 @@ void TMainForm::connectHandler(QPushButton *button, void (TMainForm::*handler)()
 
 void TMainForm::runHandler(const std::function<void()> &handler)
 {
-    // While a handler waits for the card, the window goes on answering; whatever still reaches a
-    // handler then, such as a screen reader pressing a button, is dropped: one action at a time.
-    if (m_handlerRunning)
+    // One action at a time. While card work runs, input to the window is held, and so it is while
+    // a dialog of an action is up; a screen reader's press of a button reaches its handler all the
+    // same, and is dropped here.
+    if (m_cardWork.isRunning() || QApplication::activeModalWidget())
         return;
+    showingFailures(handler);
+}
+
+void TMainForm::showingFailures(const std::function<void()> &handler)
+{
     std::exception_ptr failure;
-    {
-        const QScopedValueRollback running(m_handlerRunning, true);
-        try {
-            handler();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    try {
+        handler();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    // The handler may have brought back a file reported gone meanwhile (a drop): asked again.
-    if (!m_goneWhileBusy.empty() && m_cardWatch)
-        m_cardWatch->recheck(std::exchange(m_goneWhileBusy, {}));
     if (failure)
         showErrorBox(this, failureText(failure));
 }
@@ -178,6 +182,7 @@ QFileDialog *TMainForm::saveDialog()
     // the same on every desktop; Qt's translations make it speak the desktop's language.
     SaveCardDialog->setOption(QFileDialog::DontUseNativeDialog);
     showColumnsInGerman(*SaveCardDialog);
+    keepFileModelQuiet(*SaveCardDialog);
     SaveCardDialog->setSizeGripEnabled(true);
     connect(SaveCardDialog, &QFileDialog::directoryEntered, this,
             [this](const QString &folder) { m_dialogFolders.shown(folder); });
@@ -218,23 +223,38 @@ void TMainForm::BtnReadClick()
 {
     m_cardWatch.reset();
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
-    m_cardVolume = card::volumeOf(CardPath);
     // Read off the window's thread, since a card with many files is slow to list; the rows go
     // only once it has been read, so a card that fails leaves them as they were.
     const WorkLook look{.objectName = u"CardScanProgress"_s,
                         .title = u"CF-Card durchsuchen"_s,
                         .firstText = u"Die Karte wird durchsucht …"_s,
                         .barName = u"Fortschritt der Suche"_s};
-    std::vector<card::FolderEntry> tracks;
-    card::CodePage codePage;
-    runSlowCardWork(this, look, [&](WorkProgress &) {
-        const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(CardPath);
-        codePage = folder->codePage();
-        tracks = card::cardTracks(*folder);
-    });
-    m_rows.setCodePage(codePage);
-    card::listTracks(tracks, m_rows);
-    watchCard();
+    struct Scanned
+    {
+        std::optional<card::VolumeId> volume;
+        card::CodePage codePage;
+        std::vector<card::FolderEntry> tracks;
+    };
+    // The card the list shows is the volume its rows were read from; until a scan has read one,
+    // songs go onto none.
+    m_cardVolume.reset();
+    m_cardWork.run(
+        look,
+        [path = CardPath](WorkProgress &) {
+            const card::CardRoot root(path);
+            Scanned scanned;
+            scanned.volume = root.volume();
+            const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(root);
+            scanned.codePage = folder->codePage();
+            scanned.tracks = card::cardTracks(*folder);
+            return scanned;
+        },
+        [this](const Scanned &scanned, bool) {
+            m_cardVolume = scanned.volume;
+            m_rows.setCodePage(scanned.codePage);
+            card::listTracks(scanned.tracks, m_rows);
+            watchCard();
+        });
 }
 
 void TMainForm::watchCard()
@@ -247,11 +267,19 @@ void TMainForm::watchCard()
             [this](const QByteArrayList &names) { CardFilesGone(names); });
 }
 
+bool TMainForm::isBusy() const
+{
+    return m_cardWork.isRunning() || QApplication::activeModalWidget();
+}
+
 void TMainForm::CardFilesGone(const QByteArrayList &names)
 {
-    if (m_handlerRunning) {
+    if (isBusy()) {
         for (const QByteArray &name : names)
             m_goneWhileBusy.push_back(name.toStdString());
+        // The action under way may bring a file back (a drop): asked again once it has ended.
+        constexpr int whileBusy = 250;
+        QTimer::singleShot(whileBusy, m_cardWatch.get(), [this] { recheckGoneWhileBusy(); });
         return;
     }
     std::vector<int> rows;
@@ -262,6 +290,18 @@ void TMainForm::CardFilesGone(const QByteArrayList &names)
             rows.push_back(row);
     }
     removeRowsWithoutFile(rows);
+}
+
+void TMainForm::recheckGoneWhileBusy()
+{
+    if (m_goneWhileBusy.empty())
+        return;
+    if (isBusy()) {
+        constexpr int whileBusy = 250;
+        QTimer::singleShot(whileBusy, m_cardWatch.get(), [this] { recheckGoneWhileBusy(); });
+        return;
+    }
+    m_cardWatch->recheck(std::exchange(m_goneWhileBusy, {}));
 }
 
 void TMainForm::removeRowsWithoutFile(const std::vector<int> &rows)
@@ -289,18 +329,31 @@ void TMainForm::BtnDownClick()
 void TMainForm::BtnWriteClick()
 {
     // The volume shown now, not the one last scanned: the user may have picked another card since.
-    QFileDialog *dialog = saveDialog();
-    dialog->setDirectory(m_lastPlaylist.folderFor(DriveComboBox->cardRoot()));
-    dialog->selectFile(m_lastPlaylist.fileName());
-    m_dialogFolders.clear();
-    m_dialogFolders.shown(dialog->directory().absolutePath());
-    if (dialog->exec() != QDialog::Accepted)
-        return;
+    // Where the dialog opens, and the volume that folder is on, are looked up as card work: the
+    // card may be slow to answer.
+    const WorkLook look{.objectName = u"PlaylistFolderProgress"_s,
+                        .title = u"Playliste auf Karte schreiben"_s,
+                        .firstText = u"Der Ordner für die Playliste wird gesucht …"_s,
+                        .barName = u"Fortschritt der Suche"_s};
+    m_cardWork.run(
+        look,
+        [location = m_lastPlaylist, root = DriveComboBox->cardRoot()](WorkProgress &) {
+            const QString folder = location.folderFor(root);
+            return std::pair(folder, card::volumeOf(QFile::encodeName(folder).toStdString()));
+        },
+        [this](const std::pair<QString, std::optional<card::VolumeId>> &opening, bool) {
+            QFileDialog *dialog = saveDialog();
+            dialog->setDirectory(opening.first);
+            dialog->selectFile(m_lastPlaylist.fileName());
+            m_dialogFolders.clear();
+            m_dialogFolders.shown(opening.first, opening.second);
+            if (dialog->exec() == QDialog::Accepted)
+                savePlaylist(dialog->selectedFiles().value(0));
+        });
+}
 
-    const QString fileName = dialog->selectedFiles().value(0);
-    m_lastPlaylist.remember(fileName);
-    const std::string path = QFile::encodeName(fileName).toStdString();
-    const std::string folder = QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString();
+void TMainForm::savePlaylist(const QString &fileName)
+{
     std::vector<int> tickedRows;
     std::vector<std::string> ticked;
     for (int row = 0; row < m_rows.count(); ++row) {
@@ -309,26 +362,47 @@ void TMainForm::BtnWriteClick()
             ticked.push_back(m_rows.name(row));
         }
     }
-    const std::optional<card::VolumeId> folderVolume =
-        m_dialogFolders.volumeWhenShown(QFileInfo(fileName).absolutePath());
-    // A playlist is never left half written: the save runs to its end.
+    // The file chosen is remembered before the save, whether it succeeds or not; the volume its
+    // folder is on is looked up as card work, as is the save.
     const WorkLook look{.objectName = u"PlaylistSaveProgress"_s,
                         .title = u"Playliste auf Karte schreiben"_s,
                         .firstText = u"Die Playliste wird auf die Karte geschrieben …"_s,
                         .barName = u"Fortschritt des Schreibens"_s};
-    std::vector<std::size_t> missing;
-    runSlowCardWork(this, look, [&](WorkProgress &) {
-        // A record that names no file is a track the player cannot find.
-        missing = card::tracksMissingFrom(folder, CardPath, ticked);
-        std::vector<std::string> written;
-        for (std::size_t track = 0, next = 0; track < ticked.size(); ++track) {
-            if (next < missing.size() && missing[next] == track)
-                ++next;
-            else
-                written.push_back(ticked[track]);
-        }
-        card::writePlaylistFile(path, core::playlistFile(written), card::fileSinkFor, folderVolume);
-    });
+    m_cardWork.run(
+        look,
+        [location = m_lastPlaylist, folders = m_dialogFolders, fileName](WorkProgress &) mutable {
+            location.remember(fileName);
+            return std::pair(location, folders.volumeWhenShown(QFileInfo(fileName).absolutePath()));
+        },
+        [this, look, fileName, ticked,
+         tickedRows](const std::pair<PlaylistLocation, std::optional<card::VolumeId>> &chosen, bool) {
+            m_lastPlaylist = chosen.first;
+            // A playlist is never left half written: the save runs to its end.
+            m_cardWork.run(
+                look,
+                [path = QFile::encodeName(fileName).toStdString(),
+                 folder = QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString(), cardRoot = CardPath,
+                 ticked, folderVolume = chosen.second](WorkProgress &) {
+                    // A record that names no file is a track the player cannot find.
+                    const std::vector<std::size_t> missing = card::tracksMissingFrom(folder, cardRoot, ticked);
+                    std::vector<std::string> written;
+                    for (std::size_t track = 0, next = 0; track < ticked.size(); ++track) {
+                        if (next < missing.size() && missing[next] == track)
+                            ++next;
+                        else
+                            written.push_back(ticked[track]);
+                    }
+                    card::writePlaylistFile(path, core::playlistFile(written), card::fileSinkFor, folderVolume);
+                    return missing;
+                },
+                [this, tickedRows](const std::vector<std::size_t> &missing, bool) {
+                    tellTracksMissing(missing, tickedRows);
+                });
+        });
+}
+
+void TMainForm::tellTracksMissing(const std::vector<std::size_t> &missing, const std::vector<int> &tickedRows)
+{
     if (missing.empty())
         return;
     std::vector<std::string> names;
@@ -371,12 +445,27 @@ void TMainForm::MenuSortByNameClick()
 
 void TMainForm::MenuSortByAlbumClick()
 {
-    sortRowsByAlbum(m_rows, CardPath, this);
+    sortRowsByAlbum(m_rows, CardPath, m_cardWork);
 }
 
 void TMainForm::MenuTakePlaylistOrderClick()
 {
-    core::takePlaylistOrder(m_rows, card::readPlaylist(CardPath + "PLAYLIST.DAT"));
+    const WorkLook look{.objectName = u"PlaylistOrderProgress"_s,
+                        .title = u"Reihenfolge der Playliste übernehmen"_s,
+                        .firstText = u"Die Playliste wird von der Karte gelesen …"_s,
+                        .barName = u"Fortschritt des Lesens"_s};
+    m_cardWork.run(
+        look,
+        [path = CardPath, volume = m_cardVolume](WorkProgress &) {
+            // The playlist of the card the list shows, not of another mounted in its place since.
+            const card::CardRoot root(path);
+            if (root.placeFor(volume) == card::CardPlace::CardGone)
+                throw core::Failure("Unter " + path
+                                    + " ist die durchsuchte Karte nicht mehr eingehängt: Die Reihenfolge der "
+                                      "Playliste kann nicht übernommen werden");
+            return card::readPlaylist(root, "PLAYLIST.DAT");
+        },
+        [this](const std::vector<std::string> &recordNames, bool) { core::takePlaylistOrder(m_rows, recordNames); });
 }
 
 void TMainForm::MenuCheckAllClick()
@@ -391,26 +480,44 @@ void TMainForm::MenuUncheckAllClick()
 
 void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
 {
-    if (CardPath.empty()) {
-        // Before any scan, the card shown; from then on the list is that card's.
-        const QString shown = DriveComboBox->cardRoot();
-        if (shown.isEmpty())
-            throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
-        const std::string root = QFile::encodeName(shown).toStdString();
-        const std::optional<card::VolumeId> volume = card::volumeOf(root);
-        // A volume that is no card does not become the list's.
-        checkSongsMayGoOnto(root, volume);
-        CardPath = root;
-        m_cardVolume = volume;
-        m_rows.setCodePage(card::openCardFolder(CardPath)->codePage());
-        watchCard();
+    if (!CardPath.empty()) {
+        dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
+        return;
     }
-    dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, this);
+    // Before any scan, the card shown; from then on the list is that card's.
+    const QString shown = DriveComboBox->cardRoot();
+    if (shown.isEmpty())
+        throw core::Failure("Keine CF-Card gewählt: Die Titel können nicht kopiert werden");
+    const WorkLook look{.objectName = u"CardCheckProgress"_s,
+                        .title = u"Titel auf die Karte kopieren"_s,
+                        .firstText = u"Die Karte wird geprüft …"_s,
+                        .barName = u"Fortschritt des Kopierens"_s};
+    struct Card
+    {
+        std::string root;
+        std::optional<card::VolumeId> volume;
+        card::CodePage codePage;
+    };
+    m_cardWork.run(
+        look,
+        [path = QFile::encodeName(shown).toStdString()](WorkProgress &) {
+            const card::CardRoot root(path);
+            // A volume that is no card does not become the list's.
+            checkSongsMayGoOnto(root, root.volume());
+            return Card{root.path(), root.volume(), card::openCardFolder(root)->codePage()};
+        },
+        [this, paths, gap](const Card &taken, bool) {
+            CardPath = taken.root;
+            m_cardVolume = taken.volume;
+            m_rows.setCodePage(taken.codePage);
+            watchCard();
+            dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
+        });
 }
 
 void TMainForm::MenuRemoveUncheckedClick()
 {
-    removeUncheckedSongs(m_rows, CardPath, m_cardVolume, this);
+    removeUncheckedSongs(m_rows, CardPath, m_cardVolume, m_cardWork);
 }
 
 void TMainForm::MenuEjectCardClick()
@@ -422,14 +529,20 @@ void TMainForm::MenuEjectCardClick()
                         .firstText = u"Die Karte wird ausgeworfen …"_s,
                         .barName = u"Fortschritt des Auswerfens"_s,
                         .stoppingText = u"Das Warten auf das Auswerfen wird abgebrochen …"_s};
-    bool ejected = false;
-    runSlowCardWork(this, look, [&](WorkProgress &progress) { ejected = ejectCard(cardRoot, progress); });
-    if (!ejected)
-        return;
-    // Said, as file managers say it: otherwise the card just vanishes from the selector, and the
-    // list still shows its tracks.
-    QMessageBox box(QMessageBox::Information, applicationTitle(),
-                    u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
-    box.setObjectName(u"CardEjected"_s);
-    box.exec();
+    m_cardWork.start(look, [this, cardRoot](WorkProgress &progress, const SlowCardWork::Ending &ending) {
+        ejectCard(cardRoot, progress, [this, ending](const std::optional<core::Failure> &failure) {
+            ending([this, failure](bool stopped) {
+                if (failure)
+                    throw core::Failure(*failure);
+                if (stopped)
+                    return;
+                // Said, as file managers say it: otherwise the card just vanishes from the
+                // selector, and the list still shows its tracks.
+                QMessageBox box(QMessageBox::Information, applicationTitle(),
+                                u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
+                box.setObjectName(u"CardEjected"_s);
+                box.exec();
+            });
+        });
+    });
 }

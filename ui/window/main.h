@@ -6,6 +6,7 @@
 #include "ui/savedialog/dialogfoldervolumes.h"
 #include "ui/savedialog/playlistlocation.h"
 #include "ui/tracklist/checklistrows.h"
+#include "ui/work/slowcardwork.h"
 
 #include <QWidget>
 
@@ -62,11 +63,22 @@ private:
     void watchCard();
     // Takes out the rows, given top down, whose files are no longer on the card.
     void removeRowsWithoutFile(const std::vector<int> &rows);
+    // Whether an action is under way, which the rows must not change under.
+    bool isBusy() const;
+    // Hands the files reported gone while the window was busy back to the watcher once it is not.
+    void recheckGoneWhileBusy();
+    // The rest of BtnWriteClick, once the dialog has given the file's name.
+    void savePlaylist(const QString &fileName);
+    // After the save: the rows of the tracks it found gone leave, and the user is told.
+    void tellTracksMissing(const std::vector<std::size_t> &missing, const std::vector<int> &tickedRows);
 
     // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
-    // Runs a handler; a failure it raises ends up in the error box and never reaches Qt's event loop.
+    // Runs a handler, unless another action is under way; see showingFailures.
     void runHandler(const std::function<void()> &handler);
+    // Runs a handler or what comes after card work; a failure it raises ends up in the error box
+    // and never reaches Qt's event loop.
+    void showingFailures(const std::function<void()> &handler);
     void runHandler(void (TMainForm::*handler)());
     void layOut();
     QFileDialog *saveDialog();
@@ -97,8 +109,6 @@ private:
     QAction *MenuEjectCard = nullptr;
     QAction *MenuRemoveUnchecked = nullptr;
 
-    // Whether a handler runs, waiting on the card perhaps while the window goes on answering.
-    bool m_handlerRunning = false;
     std::unique_ptr<CardFolderWatcher> m_cardWatch;
     // Files reported gone while a handler ran, which the rows could not follow then.
     std::vector<std::string> m_goneWhileBusy;
@@ -108,4 +118,6 @@ private:
     PlaylistLocation m_lastPlaylist;
     // The volumes of the folders the save dialog showed while it was last open.
     DialogFolderVolumes m_dialogFolders;
+    // The card work of the handlers; last, so that it has ended before the rest of the window goes.
+    SlowCardWork m_cardWork;
 };

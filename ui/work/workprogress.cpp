@@ -17,3 +17,9 @@ WorkProgress::Step WorkProgress::latest()
     const std::lock_guard lock(m_latestGuard);
     return m_latest;
 }
+
+void WorkProgress::askToStop()
+{
+    if (!m_stopAsked.exchange(true))
+        emit stopping();
+}

@@ -28,7 +28,7 @@ public:
     bool stopAsked() const { return m_stopAsked; }
 
     // From the window's thread.
-    void askToStop() { m_stopAsked = true; }
+    void askToStop();
     // The latest state reported, which makes the next report signal again.
     Step latest();
 
@@ -36,6 +36,9 @@ signals:
     // A new state was reported. However often the work reports, one signal at a time waits to be
     // taken, so the window is never flooded.
     void reported();
+    // The user asked the work to stop: work that waits on the window's thread, which asks no
+    // question in between, is told so.
+    void stopping();
 
 private:
     std::atomic_bool m_stopAsked = false;

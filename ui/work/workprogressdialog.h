@@ -13,6 +13,12 @@ class WorkProgress;
 // and "Abbrechen", which Escape and the close box press too. It only asks the work to stop, and
 // says so; it stays until the work has ended. Work that cannot stop partway gets no button, and
 // Escape and the close box do nothing.
+//
+// Not a QProgressDialog: its "Abbrechen" resets and hides it at once, while the card may still take
+// seconds to finish the song it is writing, and a user who sees no dialog takes the card for free;
+// without a cancel button, Escape and the close box still close it, and work that cannot stop must
+// keep its dialog. What it would spare is a label, a bar, a button and the one timer of the
+// delayed show (in SlowCardWork).
 class WorkProgressDialog : public QDialog
 {
     Q_OBJECT
