@@ -9,7 +9,7 @@ namespace {
 
 std::filesystem::path copyBeside(const std::filesystem::path &before, const char *name)
 {
-    const std::filesystem::path copy = before.parent_path() / name;
+    std::filesystem::path copy = before.parent_path() / name;
     std::filesystem::copy_file(before, copy, std::filesystem::copy_options::overwrite_existing);
     return copy;
 }

@@ -160,7 +160,8 @@ public:
         ++distinct;
         const std::vector<RootEntry> directory = readRootDirectory(card.path());
         std::vector<std::string> listed;
-        for (const auto &[name, bytes] : m_songs.files) {
+        for (const auto &file : m_songs.files) {
+            const std::string &name = file.first;
             const bool inRoot = name.find('/') == std::string::npos;
             if (!inRoot || std::any_of(directory.begin(), directory.end(), [&name](const RootEntry &entry) {
                     return entry.createdName() == name;

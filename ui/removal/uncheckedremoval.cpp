@@ -19,11 +19,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString stillInThePlaylist = u"Die Playliste auf der Karte nennt sie noch, bis sie neu geschrieben wird."_s;
+constexpr const char *stillInThePlaylist = "Die Playliste auf der Karte nennt sie noch, bis sie neu geschrieben wird.";
 
 std::vector<std::string> namesOf(const std::vector<card::SongToRemove> &songs, const std::vector<std::size_t> &which)
 {
     std::vector<std::string> names;
+    names.reserve(which.size());
     for (const std::size_t song : which)
         names.push_back(songs[song].name);
     return names;
@@ -45,7 +46,8 @@ void tellRemoved(const std::vector<card::SongToRemove> &songs, const card::Remov
 {
     QStringList paragraphs;
     if (!result.removed.empty())
-        paragraphs << u"%1 Titel sind von der Karte gelöscht. "_s.arg(result.removed.size()) + stillInThePlaylist;
+        paragraphs << u"%1 Titel sind von der Karte gelöscht. "_s.arg(result.removed.size())
+                + QString::fromUtf8(stillInThePlaylist);
     if (!result.changed.empty())
         paragraphs << u"Diese Titel stehen auf der Karte nicht mehr so, wie die Liste sie zeigt, und wurden nicht "
                       u"gelöscht:\n\n"_s
@@ -111,7 +113,7 @@ void removeUncheckedSongs(CheckListRows &rows, const std::string &cardRoot, std:
                     if (result.failure)
                         throw core::Failure(*result.failure + ". " + std::to_string(result.removed.size()) + " von "
                                             + std::to_string(songs.size()) + " Titeln sind gelöscht. "
-                                            + stillInThePlaylist.toStdString());
+                                            + stillInThePlaylist);
                     tellRemoved(songs, result, window);
                 });
         });

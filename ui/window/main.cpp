@@ -384,7 +384,7 @@ void TMainForm::savePlaylist(const QString &fileName)
                  folder = QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString(), cardRoot = CardPath,
                  ticked, folderVolume = chosen.second](WorkProgress &) {
                     // A record that names no file is a track the player cannot find.
-                    const std::vector<std::size_t> missing = card::tracksMissingFrom(folder, cardRoot, ticked);
+                    std::vector<std::size_t> missing = card::tracksMissingFrom(folder, cardRoot, ticked);
                     std::vector<std::string> written;
                     for (std::size_t track = 0, next = 0; track < ticked.size(); ++track) {
                         if (next < missing.size() && missing[next] == track)
