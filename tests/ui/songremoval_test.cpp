@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/mount.h>
 
 #include <memory>
@@ -155,9 +157,12 @@ void SongRemovalTest::answeringNoKeepsEverything()
 void SongRemovalTest::aNameThatStandsForAFolderNowIsLeftAlone()
 {
     scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s}, {u"A.MP3"_s, u"B.MP3"_s});
-    QVERIFY(QFile::remove(onCard(u"B.MP3"_s)));
-    QVERIFY(QDir(m_card->rootPath()).mkdir(u"B.MP3"_s));
-    createFile(onCard(u"B.MP3/INSIDE.MP3"_s));
+    // Swapped in one step: a name that stood for nothing for a moment would take its row along.
+    QVERIFY(QDir(m_card->rootPath()).mkdir(u"FOLDER"_s));
+    createFile(onCard(u"FOLDER/INSIDE.MP3"_s));
+    QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(onCard(u"FOLDER"_s)).constData(), AT_FDCWD,
+                         QFile::encodeName(onCard(u"B.MP3"_s)).constData(), RENAME_EXCHANGE),
+             0);
     QString question;
     QString told;
     m_answers.whenModalDialogsOpen({pressing(question, QMessageBox::Yes), pressing(told, QMessageBox::Ok)});
