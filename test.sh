@@ -29,7 +29,8 @@ source scripts/setup.sh
 # X display, the pointer moved by xdotool. The eject test runs against a stand-in for the disk
 # service (python3-dbusmock) on a bus of its own (dbus). The drive selector's pictures are
 # compared with a real icon theme's files. The slow cards are folders served through a file system
-# in user space (fuse3). Many tests tag their songs with mutagen.
+# in user space (fuse3). Many tests tag their songs with mutagen; the songs' lengths are checked
+# against ffprobe on songs that ffmpeg's LAME encoder wrote (ffmpeg).
 declare -A test_packages=(
     [kernel]="user-mode-linux busybox-static dmsetup mtools dosfstools python3-mutagen"
     [package]="dpkg-dev desktop-file-utils appstream libxml2-utils devscripts lintian appstream-util locales
@@ -41,6 +42,7 @@ declare -A test_packages=(
     [icons]="adwaita-icon-theme"
     [fuse]="fuse3"
     [mutagen]="python3-mutagen"
+    [ffmpeg]="ffmpeg"
 )
 
 # The packages of the labels given; a label that names no packages needs none.

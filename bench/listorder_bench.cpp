@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     // As the window takes it: the card's root folder opened, then the playlist read through it.
     const std::string cardRoot = folder.path().string() + "/";
     report("take the order of a 2,000-record playlist:", medianMilliseconds(rows, random, [&rows, &cardRoot] {
-               core::takePlaylistOrder(rows, card::readPlaylist(card::CardRoot(cardRoot), "PLAYLIST.DAT"));
+               core::takePlaylistOrder(rows, card::readPlaylist(card::CardRoot(cardRoot), "PLAYLIST.DAT").value());
            }));
     return 0;
 }

@@ -1,21 +1,13 @@
 #include "cardflush.h"
 
-#include <cerrno>
+#include "card/files/systemerror.h"
+
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 namespace card {
-
-namespace {
-
-std::error_code checked(int result)
-{
-    return result == 0 ? std::error_code() : std::error_code(errno, std::system_category());
-}
-
-} // namespace
 
 std::error_code flushBytesAndChain(int file, int through)
 {

@@ -29,15 +29,8 @@ CodePage fatCodePage(std::string_view fileSystem, std::string_view superOptions)
 
 CodePage mountCodePage(std::istream &mountInfo, unsigned major, unsigned minor)
 {
-    const std::string device = std::to_string(major) + ':' + std::to_string(minor);
-    CodePage found;
-    // Later lines are mounted over earlier ones, so the last mount of the device wins.
-    std::string line;
-    while (std::getline(mountInfo, line)) {
-        if (const std::optional<MountLine> mount = parseMountLine(line); mount && mount->device == device)
-            found = fatCodePage(mount->fileSystem, mount->superOptions);
-    }
-    return found;
+    const std::optional<MountLine> mount = deviceMount(mountInfo, major, minor);
+    return mount ? fatCodePage(mount->fileSystem, mount->superOptions) : CodePage();
 }
 
 } // namespace card

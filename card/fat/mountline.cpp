@@ -58,19 +58,38 @@ std::optional<MountLine> parseMountLine(std::string_view line)
     if (std::from_chars(id.data(), id.data() + id.size(), mount.id).ptr != id.data() + id.size())
         return std::nullopt;
     mount.device = fields[2];
+    mount.mountPoint = unescaped(fields[4]);
     mount.fileSystem = fields[separator + 1];
+    mount.source = unescaped(fields[separator + 2]);
     mount.superOptions = fields[separator + 3];
     return mount;
 }
 
 std::optional<MountLine> mountNumbered(std::istream &mountInfo, unsigned id)
 {
+    // Asked after every song a copy puts onto the card: a line is taken apart only when its
+    // number is the one sought.
+    const std::string number = std::to_string(id) + ' ';
     std::string line;
     while (std::getline(mountInfo, line)) {
+        if (!line.starts_with(number))
+            continue;
         if (std::optional<MountLine> mount = parseMountLine(line); mount && mount->id == id)
             return mount;
     }
     return std::nullopt;
+}
+
+std::optional<MountLine> deviceMount(std::istream &mountInfo, unsigned major, unsigned minor)
+{
+    const std::string device = std::to_string(major) + ':' + std::to_string(minor);
+    std::optional<MountLine> found;
+    std::string line;
+    while (std::getline(mountInfo, line)) {
+        if (std::optional<MountLine> mount = parseMountLine(line); mount && mount->device == device)
+            found = std::move(mount);
+    }
+    return found;
 }
 
 std::string superOption(std::string_view superOptions, std::string_view key)

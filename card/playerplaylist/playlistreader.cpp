@@ -9,7 +9,7 @@
 
 namespace card {
 
-std::vector<std::string> readPlaylist(const CardRoot &cardRoot, const std::string &name)
+std::optional<std::vector<std::string>> readPlaylist(const CardRoot &cardRoot, const std::string &name)
 {
     const std::string fileName = cardRoot.path() + name;
     const auto noPlaylist = [&fileName] { return core::Failure("Datei " + fileName + " ist keine Playliste"); };
@@ -17,7 +17,7 @@ std::vector<std::string> readPlaylist(const CardRoot &cardRoot, const std::strin
     const SmallFile file = cardRoot.isOpen() ? readSmallFileIn(cardRoot.get(), name, core::playlistMaxSize)
                                              : SmallFile{FileReading::Missing, {}};
     if (file.reading == FileReading::Missing)
-        throw core::Failure("Datei " + fileName + " nicht gefunden");
+        return std::nullopt;
     if (file.reading == FileReading::Unreadable)
         throw core::Failure(fileUnreadableText(fileName));
     if (file.reading == FileReading::TooLarge)
@@ -26,7 +26,7 @@ std::vector<std::string> readPlaylist(const CardRoot &cardRoot, const std::strin
     std::optional<std::vector<std::string>> names = core::playlistNames(file.bytes);
     if (!names)
         throw noPlaylist();
-    return std::move(*names);
+    return names;
 }
 
 } // namespace card

@@ -1,20 +1,18 @@
 #include "cardroom.h"
 
 #include "card/fat/cardroot.h"
-#include "card/fat/foldernames.h"
+#include "card/fat/folderslots.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
 #include "card/files/pathparts.h"
 #include "card/files/readfailures.h"
+#include "entryroom.h"
 #include "songnames.h"
 #include "songplace.h"
 
 #include "core/amounttext.h"
 #include "core/failure.h"
 
-#include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 
 namespace card {
@@ -24,46 +22,39 @@ namespace {
 // FAT stores a file's length in 32 bits.
 constexpr std::uint64_t largestFatFile = 0xffffffffULL;
 
-// A directory entry of FAT, and the characters of a long name that one entry holds.
-constexpr std::uint64_t entryBytes = 32;
-constexpr std::uint64_t longNameCharactersPerEntry = 13;
-
 std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
 {
     return (bytes + unit - 1) / unit * unit;
 }
 
-// The entries a name takes in a FAT folder at most: its short name, and its long name, counted
-// in bytes, which are never fewer than its characters.
-std::uint64_t entriesOfName(const std::string &name)
+// The name the copy will give the song on the card; nothing when the card holds it already,
+// with the same bytes, under that name, and the copy writes nothing.
+std::optional<std::string> nameToWrite(int folder, const SongSource &song)
 {
-    return entryBytes * (1 + (name.size() + longNameCharactersPerEntry - 1) / longNameCharactersPerEntry);
-}
-
-// Whether the copy may write the song: not when the card holds it already, with the same bytes,
-// under the name the copy would give it.
-bool isWritten(int folder, const SongSource &song)
-{
-    const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::string ownName = fatSafeName(fileNameOfPath(song.path));
+    const FileDescriptor source = openForReading(song.path);
     if (!source.isOpen())
-        return true;
-    const auto place = placeOnCard(folder, fatSafeName(fileNameOfPath(song.path)), source.get());
-    return !place || place->onCard != NameOnCard::SameSong;
+        return ownName;
+    const auto place = placeOnCard(folder, ownName, source.get());
+    if (!place)
+        return ownName;
+    if (place->onCard == NameOnCard::SameSong)
+        return std::nullopt;
+    return place->name;
 }
 
-// The bytes by which a FAT folder must grow to take new entries of that many bytes: none while the
-// clusters it has hold them besides the entries of the names in it and of the volume's label.
-std::uint64_t folderGrowth(int folder, std::uint64_t newEntries)
+// "; nur die ersten 102 der 150 Lieder passen darauf": how many of the songs, taken in the order
+// the copy writes them, the card takes before the first that does not fit.
+std::string songsThatFitText(std::size_t fitting, std::size_t songs)
 {
-    struct stat status = {};
-    if (::fstat(folder, &status) != 0)
-        return newEntries;
-    std::uint64_t used = entryBytes;
-    for (const std::string &name : folderNames(folder))
-        used += entriesOfName(name);
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    const std::uint64_t unused = size > used ? size - used : 0;
-    return newEntries > unused ? newEntries - unused : 0;
+    if (songs < 2)
+        return {};
+    const std::string of = " der " + std::to_string(songs) + " Lieder";
+    if (fitting == 0)
+        return "; keines" + of + " passt darauf";
+    if (fitting == 1)
+        return "; nur das erste" + of + " passt darauf";
+    return "; nur die ersten " + std::to_string(fitting) + of + " passen darauf";
 }
 
 } // namespace
@@ -84,25 +75,48 @@ void checkRoomFor(const CardRoot &cardRoot, const std::vector<SongSource> &songs
     if (!cardRoot.isOpen() || ::fstatfs(folder, &volume) != 0)
         throw core::Failure(cardUnreadableText(cardRoot.path()));
 
-    // A song takes whole clusters. On FAT the folder may have to grow by its name's entries, and by
-    // the entry of the temporary file the song is written into first; elsewhere names take no room
-    // that the volume counts as free.
+    // A song takes whole clusters, and on FAT entries of the root folder, for its temporary file
+    // and its name; a root folder that grows takes clusters for them too. Elsewhere names take no
+    // room that the volume counts as free.
     const std::uint64_t cluster = volume.f_frsize > 0 ? static_cast<std::uint64_t>(volume.f_frsize) : 1;
-    std::uint64_t needed = 0;
-    std::uint64_t entries = entryBytes;
-    for (const SongSource &song : songs) {
-        if (!isWritten(folder, song))
-            continue;
-        needed += roundedUp(song.size, cluster);
-        entries += entriesOfName(fileNameOfPath(song.path));
-    }
-    if (volume.f_type == MSDOS_SUPER_MAGIC)
-        needed += roundedUp(folderGrowth(folder, entries), cluster);
     const std::uint64_t available = static_cast<std::uint64_t>(volume.f_bavail) * cluster;
+    const std::optional<FolderSlots> slots = readFolderSlots(folder);
+    std::optional<EntryRoom> entryRoom;
+    if (slots)
+        entryRoom.emplace(*slots);
+    std::uint64_t needed = 0;
+    std::uint64_t entriesNeeded = 1;
+    std::size_t toWrite = 0;
+    std::size_t fitting = 0;
+    enum class Short { Nothing, Bytes, Entries } firstShort = Short::Nothing;
+    for (const SongSource &song : songs) {
+        const std::optional<std::string> name = nameToWrite(folder, song);
+        if (!name)
+            continue;
+        ++toWrite;
+        std::uint64_t folderGrowth = 0;
+        if (slots) {
+            const int nameEntries = entriesOfNewName(slots->codePage.systemToUtf8(*name), slots->rule);
+            entriesNeeded += static_cast<std::uint64_t>(nameEntries);
+            const std::optional<std::uint64_t> grown = entryRoom->addSong(nameEntries);
+            if (!grown && firstShort == Short::Nothing)
+                firstShort = Short::Entries;
+            folderGrowth = grown.value_or(0);
+        }
+        needed += roundedUp(song.size, cluster) + folderGrowth * cluster;
+        if (firstShort == Short::Nothing && needed > available)
+            firstShort = Short::Bytes;
+        if (firstShort == Short::Nothing)
+            ++fitting;
+    }
+    if (firstShort == Short::Entries)
+        throw core::Failure("Auf der Karte ist nicht genug Platz: Die Lieder brauchen " + std::to_string(entriesNeeded)
+                            + " Einträge im Hauptordner, frei sind " + std::to_string(slots->freeCount())
+                            + songsThatFitText(fitting, toWrite));
     if (needed > available)
         throw core::Failure("Auf der Karte ist nicht genug Platz: Die Lieder brauchen "
                             + core::amountText(needed, core::Rounding::Up) + ", frei sind "
-                            + core::amountText(available, core::Rounding::Down));
+                            + core::amountText(available, core::Rounding::Down) + songsThatFitText(fitting, toWrite));
 }
 
 } // namespace card

@@ -124,9 +124,10 @@ private:
         if (!report())
             return false;
 
-        const FileDescriptor source(::open(song.path.c_str(), O_RDONLY | O_CLOEXEC));
+        const FileDescriptor source = openForReading(song.path);
         struct stat before = {};
-        if (!source.isOpen() || ::fstat(source.get(), &before) != 0)
+        // A song that is no longer a file of its own (a pipe put in its place) has no bytes to copy.
+        if (!source.isOpen() || ::fstat(source.get(), &before) != 0 || !S_ISREG(before.st_mode))
             return passOver(song, bytesAfter);
         auto place = placeOnCard(m_folder, *ownName, source.get());
         if (!place)

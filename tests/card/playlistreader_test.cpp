@@ -44,8 +44,12 @@ protected:
     std::string readBack() const
     {
         try {
+            const std::optional<std::vector<std::string>> read =
+                card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT");
+            if (!read)
+                return "none";
             std::string names;
-            for (const std::string &name : card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT"))
+            for (const std::string &name : *read)
                 names += name + ";";
             return names;
         } catch (const core::Failure &failure) {
@@ -79,7 +83,7 @@ TEST_F(PlaylistReaderTest, FilesThatGiveNoOrder)
         std::optional<std::string> content;
         std::string failure;
     } cases[] = {
-        {"no such file", std::nullopt, "Datei " + playlist + " nicht gefunden"},
+        {"no such file", std::nullopt, "none"},
         {"an empty file", "", "Datei " + playlist + " ist keine Playliste"},
         {"a truncated one", header + record.substr(0, 10), "Datei " + playlist + " ist keine Playliste"},
         {"no playlist at all", "#EXTM3U\nA.MP3\n", "Datei " + playlist + " ist keine Playliste"},
@@ -125,7 +129,7 @@ TEST_F(PlaylistReaderTest, NoPlaylistIsLargerThanAFat32FolderCanName)
     while (bytes.size() < largest)
         bytes += record;
     std::ofstream(playlist, std::ios::binary) << bytes;
-    EXPECT_EQ(card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT").size(), 65536u);
+    EXPECT_EQ(card::readPlaylist(card::CardRoot(folder()), "PLAYLIST.DAT").value().size(), 65536u);
 
     // One record more, and a gigabyte of zeros, which is not read at all.
     std::ofstream(playlist, std::ios::binary | std::ios::app) << record;

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -433,6 +434,19 @@ TEST_F(SongCopy, ACardThatRunsFullEndsTheCopyAndKeepsTheSongsCompleted)
     EXPECT_EQ(namesIn(card()), (std::vector<std::string>{"a.mp3", "b.mp3"}));
 }
 
+TEST_F(SongCopy, ASongThatBecameAPipeHoldsUpNeitherTheRoomCheckNorTheCopy)
+{
+    // Collected as a song, then a pipe in its place, with no program at its other end.
+    const std::vector<card::SongSource> songs = {librarySong("Rohr.mp3", "Lied"), librarySong("danach.mp3", "danach")};
+    fs::remove(songs[0].path);
+    ASSERT_EQ(::mkfifo(songs[0].path.c_str(), 0644), 0);
+    EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), songs); }), "");
+    const card::SongCopyResult result = copyOntoCard(songs, goOn);
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(result.unreadable, std::vector<std::string>{songs[0].path});
+    EXPECT_EQ(namesIn(card()), std::vector<std::string>{"danach.mp3"});
+}
+
 TEST_F(SongCopy, RoomIsCheckedBeforeTheCopyWithWhatIsNeededAndWhatIsFree)
 {
     // The card: 4 MiB in clusters of 4 KiB, that is 4,19 MB, with nothing on it yet.
@@ -447,10 +461,11 @@ TEST_F(SongCopy, RoomIsCheckedBeforeTheCopyWithWhatIsNeededAndWhatIsFree)
               "Karte kann höchstens 4,2 GB groß sein");
     EXPECT_EQ(check(0xffffffffULL),
               "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 GB, frei sind 4,1 MB");
-    // Each song takes whole clusters: a thousand bytes take 4 KiB.
+    // Each song takes whole clusters: a thousand bytes take 4 KiB, and 1024 of them fill the card.
     std::vector<card::SongSource> small(1030, {"/musik/klein.mp3", 1000});
     EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), small); }),
-              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 MB, frei sind 4,1 MB");
+              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 4,3 MB, frei sind 4,1 MB; nur die ersten 1024 "
+              "der 1030 Lieder passen darauf");
     // A song of exactly the free space fits, as it does for cp.
     struct statvfs volume = {};
     ASSERT_EQ(::statvfs(cardRoot().c_str(), &volume), 0);
@@ -477,7 +492,8 @@ TEST_F(SongCopy, RoomIsCheckedForTheSongsTheCardDoesNotHoldAlready)
     std::vector<card::SongSource> others = {librarySong("n/a.mp3", std::string(1000000, 'x')),
                                             librarySong("n/b.mp3", std::string(1000000, 'y'))};
     EXPECT_EQ(failureOf([&] { card::checkRoomFor(card::CardRoot(cardRoot()), others); }),
-              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 2,1 MB, frei sind 1,1 MB");
+              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 2,1 MB, frei sind 1,1 MB; nur das erste der 2 "
+              "Lieder passt darauf");
 }
 
 // The song is whole on the card, under its name: the text says so, and never that it could not be

@@ -19,6 +19,10 @@
 //                                 "unmount anyway" does, and the copy goes on; before the last
 //                                 line, "read N entries": how many the copy read of the card's
 //                                 folder
+//   card_probe fit ROOT PATH...   what the room check says of the paths dropped onto the card ("fits"
+//                                 or its failure text), then the copy all the same, as when
+//                                 another program took the room meanwhile: "copied N" with the
+//                                 number of songs copied, and last "copied" or the failure text
 //   card_probe swap ROOT COMMAND PATH...
 //                                 as the window meets a card put in after the search: notes the
 //                                 card at ROOT as a search does, runs COMMAND with the shell (which
@@ -100,7 +104,7 @@ void takeOrder(const std::string &root)
 {
     const card::CardRoot cardRoot(root);
     MemoryTrackList rows = scanned(cardRoot);
-    core::takePlaylistOrder(rows, card::readPlaylist(cardRoot, "PLAYLIST.DAT"));
+    core::takePlaylistOrder(rows, card::readPlaylist(cardRoot, "PLAYLIST.DAT").value_or(std::vector<std::string>()));
     print(rows);
 }
 
@@ -172,6 +176,23 @@ void copy(const char *root, const std::string_view cancelAt, char **paths, int c
     }
     std::printf("read %zu entries\n", folder.entriesRead);
     std::puts(result.failure ? result.failure->c_str() : result.cancelled ? "cancelled" : "copied");
+}
+
+void fit(const char *root, char **paths, int count)
+{
+    const auto dropped = card::collectDroppedFiles(std::vector<std::string>(paths, paths + count),
+                                                   [](const card::Collecting &) { return true; });
+    const card::CardRoot cardRoot(root);
+    try {
+        card::checkRoomFor(cardRoot, dropped->songs);
+        std::puts("fits");
+    } catch (const core::Failure &failure) {
+        std::puts(failure.what());
+    }
+    const card::SongCopyResult result = card::copySongs(cardRoot, *card::openCardFolder(cardRoot), dropped->songs,
+                                                        [](const card::CopyProgress &) { return true; });
+    std::printf("copied %zu\n", result.songs.size());
+    std::puts(result.failure ? result.failure->c_str() : "copied");
 }
 
 void swapCards(const std::string &root, const char *command, char **paths, int count)
@@ -260,6 +281,8 @@ int main(int argc, char **argv)
             swapCards(argv[2], argv[3], argv + 4, argc - 4);
         else if (command == "copy" && argc >= 4)
             copy(argv[2], argv[3], argv + 4, argc - 4);
+        else if (command == "fit" && argc >= 4)
+            fit(argv[2], argv + 3, argc - 3);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
         else if (command == "remove" && argc >= 3 && argc % 2 == 1)
@@ -270,7 +293,7 @@ int main(int argc, char **argv)
                 "PATH... "
                 "| "
                 "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH... | "
-                "card_probe swap ROOT COMMAND PATH... | card_probe drop ROOT PATH... | "
+                "card_probe fit ROOT PATH... | card_probe swap ROOT COMMAND PATH... | card_probe drop ROOT PATH... | "
                 "card_probe remove ROOT NAME SHORT-NAME...\n",
                 stderr);
             return 2;

@@ -29,11 +29,15 @@ private:
 
 } // namespace
 
-FatImage::FatImage(std::filesystem::path path, int fatBits) : m_path(std::move(path))
+FatImage::FatImage(std::filesystem::path path, int fatBits, std::optional<int> rootEntries) : m_path(std::move(path))
 {
     std::filesystem::remove(m_path);
     const std::string kibibytes = fatBits == 32 ? "40000" : "8192";
-    commandOutput({"mkfs.fat", "-C", "-F", std::to_string(fatBits), "-s", "1", m_path.string(), kibibytes});
+    std::vector<std::string> mkfs = {"mkfs.fat", "-C", "-F", std::to_string(fatBits), "-s", "1"};
+    if (rootEntries)
+        mkfs.insert(mkfs.end(), {"-r", std::to_string(*rootEntries)});
+    mkfs.insert(mkfs.end(), {m_path.string(), kibibytes});
+    commandOutput(mkfs);
 }
 
 FatImage FatImage::existing(std::filesystem::path path)

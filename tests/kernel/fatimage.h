@@ -13,8 +13,9 @@
 class FatImage
 {
 public:
-    // A fresh volume of 512-byte clusters: FAT16 of 8 MiB or FAT32 of 40 MiB.
-    FatImage(std::filesystem::path path, int fatBits);
+    // A fresh volume of 512-byte clusters: FAT16 of 8 MiB or FAT32 of 40 MiB; a FAT16 root folder
+    // holds 512 entries unless given fewer.
+    FatImage(std::filesystem::path path, int fatBits, std::optional<int> rootEntries = std::nullopt);
     // A volume that is already there, for example one rebuilt from a log of writes.
     static FatImage existing(std::filesystem::path path);
 

@@ -40,6 +40,11 @@ std::string cardCopyFaults()
     return CARD_COPY_FAULTS;
 }
 
+std::string cardRoom()
+{
+    return CARD_ROOM;
+}
+
 std::string cardSwap()
 {
     return CARD_SWAP;

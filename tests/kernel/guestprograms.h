@@ -22,5 +22,8 @@ std::string cardCopy();
 // Drops of songs onto a card with a nearly full root folder and onto a card pulled during the copy
 // (see card-copy-faults).
 std::string cardCopyFaults();
+// Drops of songs onto cards whose root folders run out of entries, the room check's answer beside
+// the copy's (see card-room).
+std::string cardRoom();
 // Two cards in turn in one reader, mounted at the same folder (see card-swap).
 std::string cardSwap();

@@ -76,11 +76,6 @@ TaggedSong untagged(const char *file)
     return {file, "none", {}, 1};
 }
 
-bool isSongTemporaryName(const std::string &name)
-{
-    return name.size() == 12 && name.starts_with("VTSG") && name.ends_with(".TMP");
-}
-
 } // namespace
 
 class SongCopyOnCard : public KernelTest
@@ -175,7 +170,7 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
     FatImage detached(scratchFile("detached.img"), 32);
     const fs::path library = scratchFile("library");
     // Each name takes three entries: two of its long name and its short one; the copy's temporary
-    // file one. The first song gets the last three, the second none.
+    // file one.
     // Songs of silence, which a tag reader takes at a glance, padded to their sizes.
     for (const char *folder : {"voll", "pull", "detach"})
         fs::create_directories(library / folder);
@@ -197,15 +192,14 @@ TEST_F(SongCopyOnCard, AFullRootFolderAndAPulledCardEndTheCopyAndKeepTheSongsCom
                    {cardCopyFaults(), cardProbe(), pullCard(), pullAt, detachAt, library.string()});
     ASSERT_EQ(machine.status, 0) << machine.output;
 
+    // The room check counts the entries before anything is copied: 1 + 3 + 3 are needed, and
+    // the second song no longer finds its three after the first.
     const CopyAnswer full = parsed(leftByMachine("fullroot.answer"));
-    EXPECT_EQ(full.longNames, Names{"Erstes Lied.mp3"});
+    EXPECT_TRUE(full.longNames.empty());
     EXPECT_EQ(full.outcome,
-              "Datei Zweites Lied.mp3 kann nicht auf die Karte kopiert werden: Der Hauptordner der "
-              "Karte hat keinen Platz für weitere Dateien");
-    EXPECT_EQ(fullRoot.read("Erstes Lied.mp3"), fileContent(library / "voll/Erstes Lied.mp3"));
-    const Names rootNames = fullRoot.rootNames();
-    EXPECT_EQ(rootNames.size(), 509u);
-    EXPECT_FALSE(std::any_of(rootNames.begin(), rootNames.end(), isSongTemporaryName));
+              "Auf der Karte ist nicht genug Platz: Die Lieder brauchen 7 Einträge im Hauptordner, frei sind 4; nur "
+              "das erste der 2 Lieder passt darauf");
+    EXPECT_EQ(fullRoot.rootNames().size(), 508u);
     fullRoot.clearDirtyBit();
     const CommandResult fullFsck = fullRoot.check();
     EXPECT_EQ(fullFsck.status, 0) << fullFsck.output;

@@ -6,6 +6,7 @@
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/window/main.h"
 #include "ui/work/slowcardwork.h"
+#include "ui/work/workprogressdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +40,14 @@ struct AfterSaveDialog
     bool replaceQuestion = false; // answered Yes
     bool errorBox = false;        // read and closed
 };
+
+// The modal dialog up over the window, unless it is the one of the window's card work, which may
+// come up before a dialog that a test answers.
+inline QWidget *modalDialogOfAnAction()
+{
+    QWidget *shown = QApplication::activeModalWidget();
+    return qobject_cast<WorkProgressDialog *>(shown) ? nullptr : shown;
+}
 
 // Presses the save dialog's accept button: with an existing file it asks before replacing it.
 inline void acceptSaveDialog(QFileDialog *dialog)
@@ -186,7 +195,7 @@ public:
         if (after.errorBox) {
             answers.push_back([seen](QWidget *box) { recordText(seen->errorBox)(box); });
         }
-        m_answers.whenModalDialogsOpen(std::move(answers));
+        m_answers.whenModalDialogsOpen(std::move(answers), &modalDialogOfAnAction);
         click("BtnWrite");
         return *seen;
     }

@@ -23,29 +23,29 @@ using DialogAnswer = std::function<void(QWidget *)>;
 class DialogAnswers : public QObject
 {
 public:
-    // The next widget that `find` finds; an answer whose widget does not come within two seconds
-    // stays unused.
+    // The next widget that `find` finds; an answer whose widget does not come within ten seconds
+    // stays unused (a slow card may keep a dialog back for seconds).
     void whenShown(QWidget *(*find)(), DialogAnswer answer)
     {
         ++m_unused;
-        wait(find, std::move(answer), m_round, 200);
+        wait(find, std::move(answer), m_round, 1000);
     }
 
     // The next modal dialog: a file dialog, a question, an error box.
     void whenModalDialogOpens(DialogAnswer answer) { whenShown(&QApplication::activeModalWidget, std::move(answer)); }
 
     // The next modal dialogs in turn, one answer each: a file dialog, then the question it asks,
-    // then the error box. Each answer closes its dialog or opens the next one, often from within
-    // its own call (accepting a file dialog asks its question before it returns), so the wait for
-    // the next dialog starts before an answer runs.
-    void whenModalDialogsOpen(std::vector<DialogAnswer> answers)
+    // then the error box; each the next widget that `find` finds. Each answer closes its dialog or
+    // opens the next one, often from within its own call (accepting a file dialog asks its
+    // question before it returns), so the wait for the next dialog starts before an answer runs.
+    void whenModalDialogsOpen(std::vector<DialogAnswer> answers, QWidget *(*find)() = &QApplication::activeModalWidget)
     {
         if (answers.empty())
             return;
         DialogAnswer first = std::move(answers.front());
         answers.erase(answers.begin());
-        whenModalDialogOpens([this, first = std::move(first), rest = std::move(answers)](QWidget *dialog) {
-            whenModalDialogsOpen(rest);
+        whenShown(find, [this, find, first = std::move(first), rest = std::move(answers)](QWidget *dialog) {
+            whenModalDialogsOpen(rest, find);
             first(dialog);
         });
     }

@@ -161,7 +161,8 @@ void CardEjectorTest::ejectsTheShownCardFromTheMenu()
     // The entry comes after the list's own entries, before taking songs off, and it needs no scan:
     // only a card.
     QString shownBox;
-    m_answers.whenModalDialogOpens(recordText(shownBox));
+    // The box, not the eject's own dialog, which a loaded machine may show first.
+    m_answers.whenShown(&modalDialogOfAnAction, recordText(shownBox));
     const QStringList entries = window.chooseInMenu(ejectEntry);
 
     QCOMPARE(entries.value(entries.size() - 2), ejectEntry);

@@ -268,7 +268,7 @@ void CheckListMenuTest::sortByAlbumWithAFileGoneSinceTheScan()
     QVERIFY(QFile::link(u"gone.mp3"_s, m_card->rootPath() + u"/c.mp3"_s));
 
     QString shown;
-    m_answers.whenModalDialogOpens(recordText(shown));
+    m_answers.whenShown(&modalDialogOfAnAction, recordText(shown));
     choose(sortByAlbum);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, u"Datei %1/c.mp3 kann nicht gelesen werden."_s.arg(m_card->rootPath()));
@@ -368,16 +368,24 @@ void CheckListMenuTest::playlistsThatGiveNoOrder_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("special");
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("icon");
 
     const QByteArray good = playlistOf({u"C.MP3"_s, u"A.MP3"_s});
-    QTest::newRow("missing") << QByteArray() << QString() << u"Datei %1 nicht gefunden."_s;
-    QTest::newRow("empty") << QByteArray("") << QString() << u"Datei %1 ist keine Playliste."_s;
-    QTest::newRow("truncated") << good.left(good.size() - 3) << QString() << u"Datei %1 ist keine Playliste."_s;
-    QTest::newRow("no playlist") << QByteArray("#EXTM3U\nA.MP3\n") << QString() << u"Datei %1 ist keine Playliste."_s;
+    const int stop = QMessageBox::Critical;
+    // A card without a playlist yet is no failure.
+    QTest::newRow("missing") << QByteArray() << QString()
+                             << u"Auf der Karte ist noch keine Playliste: Datei %1 gibt es nicht. Die Reihenfolge "
+                                u"bleibt, wie sie ist."_s
+                             << int(QMessageBox::Information);
+    QTest::newRow("empty") << QByteArray("") << QString() << u"Datei %1 ist keine Playliste."_s << stop;
+    QTest::newRow("truncated") << good.left(good.size() - 3) << QString() << u"Datei %1 ist keine Playliste."_s << stop;
+    QTest::newRow("no playlist") << QByteArray("#EXTM3U\nA.MP3\n") << QString() << u"Datei %1 ist keine Playliste."_s
+                                 << stop;
     // None of these may keep the window waiting or fill the memory.
-    QTest::newRow("a gigabyte") << QByteArray() << u"huge"_s << u"Datei %1 ist keine Playliste."_s;
-    QTest::newRow("a pipe") << QByteArray() << u"pipe"_s << u"Datei %1 kann nicht gelesen werden."_s;
-    QTest::newRow("an endless device") << QByteArray() << u"device"_s << u"Datei %1 kann nicht gelesen werden."_s;
+    QTest::newRow("a gigabyte") << QByteArray() << u"huge"_s << u"Datei %1 ist keine Playliste."_s << stop;
+    QTest::newRow("a pipe") << QByteArray() << u"pipe"_s << u"Datei %1 kann nicht gelesen werden."_s << stop;
+    QTest::newRow("an endless device") << QByteArray() << u"device"_s << u"Datei %1 kann nicht gelesen werden."_s
+                                       << stop;
 }
 
 void CheckListMenuTest::playlistsThatGiveNoOrder()
@@ -385,6 +393,7 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     QFETCH(QByteArray, content);
     QFETCH(QString, special);
     QFETCH(QString, failure);
+    QFETCH(int, icon);
 
     scanCard({u"A.MP3"_s, u"B.MP3"_s, u"C.MP3"_s});
     list()->item(0)->setCheckState(Qt::Unchecked);
@@ -403,10 +412,18 @@ void CheckListMenuTest::playlistsThatGiveNoOrder()
     }
 
     QString shown;
-    m_answers.whenModalDialogOpens(recordText(shown));
+    int shownIcon = QMessageBox::NoIcon;
+    m_answers.whenShown(&modalDialogOfAnAction, [&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box)) {
+            shown = message->text();
+            shownIcon = message->icon();
+        }
+        box->close();
+    });
     choose(takeOrder);
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(shown, failure.arg(playlist));
+    QCOMPARE(shownIcon, icon);
     QCOMPARE(rows(), before);
     QCOMPARE(list()->currentRow(), 2);
 }

@@ -21,9 +21,14 @@
 #include <QStorageInfo>
 #include <QTest>
 
+#include "command.h"
+
+#include "core/amounttext.h"
+
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +64,7 @@ private slots:
     void aCardUnmountedWhileTheDialogIsOpenGetsNoPlaylist();
 
     void aScanWithNoVolumeShownFindsNothing();
+    void theRoomLineFollowsTheTicksTheLengthsAndTheCard();
 
     void screenReadersGetNamesAndNoHintShows();
     void screenReadersTickRowsAndFollowThem();
@@ -596,3 +602,41 @@ int main(int argc, char *argv[])
 }
 
 #include "mainform_test.moc"
+
+void MainFormTest::theRoomLineFollowsTheTicksTheLengthsAndTheCard()
+{
+    TmpfsMount card;
+    QVERIFY2(card.isMounted(), qPrintable(card.error()));
+    const QString root = card.rootPath();
+    // Two songs of ten seconds from an encoder, and a file that only bears an MP3's name.
+    commandOutput({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "anullsrc=r=22050:cl=mono", "-t", "10", "-c:a",
+                   "libmp3lame", "-b:a", "32k", QFile::encodeName(root + u"/a.mp3"_s).toStdString()});
+    QVERIFY(QFile::copy(root + u"/a.mp3"_s, root + u"/b.mp3"_s));
+    createFile(root + u"/kein.mp3"_s, QByteArray(3000, 'x'));
+
+    auto *line = control<QLabel>("RoomLabel");
+    QCOMPARE(line->geometry(), QRect(256, 144, 177, 32));
+    QVERIFY(line->isVisible());
+    QVERIFY(showVolume(root));
+    click("BtnRead");
+    struct statvfs volume = {};
+    QCOMPARE(::statvfs(QFile::encodeName(root).constData(), &volume), 0);
+    const QString free = u"Frei: "_s
+        + QString::fromStdString(
+                             core::amountText(std::uint64_t{volume.f_bavail} * volume.f_frsize, core::Rounding::Down));
+    // The song that cannot be read stays unknown, not of no length.
+    QTRY_COMPARE(line->text(), u"3 Titel · mindestens 0:20\n"_s + free);
+
+    const QList<QListWidgetItem *> unreadable = list()->findItems(u"kein.mp3"_s, Qt::MatchExactly);
+    QCOMPARE(unreadable.size(), 1);
+    unreadable.first()->setCheckState(Qt::Unchecked);
+    QTRY_COMPARE(line->text(), u"2 Titel · 0:20\n"_s + free);
+    list()->item(0)->setCheckState(Qt::Unchecked);
+    list()->item(1)->setCheckState(Qt::Unchecked);
+    list()->item(2)->setCheckState(Qt::Unchecked);
+    QTRY_COMPARE(line->text(), u"Kein Titel angekreuzt\n"_s + free);
+
+    // A card pulled: the selector lets it go, and the line says there is no card.
+    card.unmount();
+    QTRY_COMPARE(line->text(), u"Kein Titel angekreuzt\nKeine CF-Card"_s);
+}

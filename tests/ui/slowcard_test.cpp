@@ -1,7 +1,9 @@
 // The window while the card is slow: the card is a real folder served through a file system of the
 // test's own, which holds the requests the test chooses until it lets them go. While the album
 // sort, the drop's copy and the save wait on the card, the window's own timers go on running, a
-// press of another button does nothing, and "Abbrechen" stops what can stop.
+// press of another button does nothing, and "Abbrechen" stops what can stop. A card that answers
+// seconds late never keeps the window's thread waiting: at start, at a mount change, on each
+// action that reads or writes the card, around the save dialog and during a save after it.
 
 #include "eventloopticks.h"
 #include "filecontent.h"
@@ -19,18 +21,21 @@
 #include <QAccessibleActionInterface>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include <condition_variable>
-#include <mutex>
-
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include <sys/mount.h>
@@ -137,6 +142,76 @@ private:
     std::thread m_watchdog;
 };
 
+// How long a card answers late.
+constexpr auto late = 2s;
+
+// The card answers late from the moment it is armed: each request of the kinds given waits until
+// `late` has passed, then every request passes at once again.
+class LateCard
+{
+public:
+    explicit LateCard(GatedFolder &card) : m_card(card) {}
+    ~LateCard()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_changed.notify_all();
+        if (m_releaser.joinable())
+            m_releaser.join();
+    }
+    LateCard(const LateCard &) = delete;
+    LateCard &operator=(const LateCard &) = delete;
+
+    // Once per card.
+    void arm(std::initializer_list<Operation> operations = {Operation::Stat, Operation::Statfs, Operation::OpenFolder,
+                                                            Operation::Open, Operation::Read})
+    {
+        for (const Operation operation : operations)
+            m_card.hold(operation);
+        m_releaser = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait_for(lock, late, [this] { return m_ending; });
+            m_card.release();
+        });
+    }
+
+private:
+    GatedFolder &m_card;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ending = false;
+    std::thread m_releaser;
+};
+
+// The longest time the window's thread went without turning its event loop, from the ticks of a
+// timer of that thread: a thread that waits on the card shows as one long gap.
+class LongestStall
+{
+public:
+    LongestStall()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_timer.start(5);
+    }
+
+    std::chrono::milliseconds longest() const
+    {
+        return std::chrono::milliseconds(std::max(m_longest, m_clock.elapsed()));
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Where the card answers late.
+enum class LateAt { Start, MountChange, Scan, DropBeforeAnyScan, TakePlaylistOrder, SaveDialog, SaveAfterTheDialog };
+
 // Presses the button as a screen reader does, through its accessible action.
 void pressForScreenReader(QPushButton *button)
 {
@@ -151,6 +226,8 @@ void clickAbbrechen(QWidget *dialog)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(LateAt)
 
 class SlowCardTest : public QObject
 {
@@ -167,6 +244,8 @@ private slots:
     void aCardTakenAwayDuringTheCopyKeepsItsSongsAndSaysSo();
     void aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing_data();
     void aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing();
+    void aLateCardNeverHoldsTheWindow_data();
+    void aLateCardNeverHoldsTheWindow();
 
 private:
     // The card: a tmpfs volume served through a gated folder, which the selector shows.
@@ -399,6 +478,109 @@ void SlowCardTest::aSaveOntoAnotherCardInTheSearchedOnesPlaceWritesNothing()
     QVERIFY(!QFileInfo::exists(cardRoot + u"PLAYLIST.DAT"_s));
     QVERIFY(!QFileInfo::exists(u"/PLAYLIST.DAT"_s));
     QVERIFY(!QFileInfo::exists(m_backing->rootPath() + u"/PLAYLIST.DAT"_s));
+}
+
+void SlowCardTest::aLateCardNeverHoldsTheWindow_data()
+{
+    QTest::addColumn<LateAt>("lateAt");
+    QTest::newRow("at start") << LateAt::Start;
+    QTest::newRow("at a mount change") << LateAt::MountChange;
+    QTest::newRow("CF-Card durchsuchen") << LateAt::Scan;
+    QTest::newRow("a drop before any search") << LateAt::DropBeforeAnyScan;
+    QTest::newRow("Reihenfolge der Playliste übernehmen") << LateAt::TakePlaylistOrder;
+    QTest::newRow("the save dialog") << LateAt::SaveDialog;
+    QTest::newRow("a save after the dialog was used") << LateAt::SaveAfterTheDialog;
+}
+
+void SlowCardTest::aLateCardNeverHoldsTheWindow()
+{
+    QFETCH(LateAt, lateAt);
+    m_backing = std::make_unique<TmpfsMount>();
+    QVERIFY2(m_backing->isMounted(), qPrintable(m_backing->error()));
+    const std::filesystem::path backing = QFile::encodeName(m_backing->rootPath()).toStdString();
+    writeTaggedSongs(backing, {{"a.mp3", "none", {}}, {"b.mp3", "none", {}}});
+    const ScratchFolder library;
+    writeTaggedSongs(library.path(), {{"1.mp3", "2.4", {{"album", "A"}}}});
+
+    std::optional<LongestStall> stall;
+    std::optional<LateCard> lateCard;
+    QStringList scanned;
+    if (lateAt == LateAt::Start || lateAt == LateAt::MountChange) {
+        if (lateAt == LateAt::Start)
+            m_window.close();
+        stall.emplace();
+        // Armed before the window's thread turns again, so that it is late when the window first
+        // learns of it.
+        m_card = std::make_unique<GatedFolder>(backing);
+        lateCard.emplace(*m_card).arm();
+        if (lateAt == LateAt::Start)
+            m_window.open();
+        QVERIFY(m_window->showVolume(pathText(m_card->mountPoint())));
+    } else {
+        m_card = std::make_unique<GatedFolder>(backing);
+        lateCard.emplace(*m_card);
+        QVERIFY(m_window->showVolume(pathText(m_card->mountPoint())));
+        if (lateAt != LateAt::DropBeforeAnyScan)
+            m_window->click("BtnRead");
+        scanned = m_window->rows();
+        // A playlist in the other order, to be taken.
+        std::vector<std::string> reversed;
+        for (const QString &row : scanned)
+            reversed.insert(reversed.begin(), row.mid(4).toStdString());
+        std::ofstream(backing / "PLAYLIST.DAT", std::ios::binary) << playlistBytes(reversed);
+        if (lateAt == LateAt::SaveAfterTheDialog)
+            m_window->writeThroughDialog(acceptSaveDialog, {.replaceQuestion = true});
+        stall.emplace();
+        switch (lateAt) {
+        case LateAt::Scan:
+            lateCard->arm();
+            m_window->click("BtnRead");
+            break;
+        case LateAt::DropBeforeAnyScan:
+            lateCard->arm();
+            QVERIFY(m_window->dropUrls({QUrl::fromLocalFile(pathText(library.path() / "1.mp3"))}, 0));
+            break;
+        case LateAt::TakePlaylistOrder:
+            lateCard->arm();
+            m_window->chooseInMenu(u"Reihenfolge der Playliste übernehmen"_s);
+            break;
+        case LateAt::SaveDialog:
+            lateCard->arm();
+            m_window->writeThroughDialog(acceptSaveDialog, {.replaceQuestion = true});
+            break;
+        case LateAt::SaveAfterTheDialog:
+            // Late once the dialog is gone: the save's bytes wait on the card before they are
+            // flushed, and so would whatever the window's thread opened or read meanwhile.
+            m_window->writeThroughDialog(
+                [&lateCard](QFileDialog *dialog) {
+                    acceptSaveDialog(dialog);
+                    lateCard->arm({Operation::Fsync, Operation::Open, Operation::Read});
+                },
+                {.replaceQuestion = true});
+            break;
+        default:
+            break;
+        }
+    }
+    const std::chrono::milliseconds longest = stall->longest();
+
+    // The action took place, late as the card was.
+    QStringList expected = scanned;
+    if (lateAt == LateAt::DropBeforeAnyScan)
+        expected = {u"[x] 1.mp3"_s};
+    if (lateAt == LateAt::TakePlaylistOrder)
+        std::reverse(expected.begin(), expected.end());
+    QCOMPARE(m_window->rows(), expected);
+    if (lateAt == LateAt::Scan)
+        QCOMPARE(expected.size(), 2);
+    if (lateAt == LateAt::SaveDialog || lateAt == LateAt::SaveAfterTheDialog) {
+        std::vector<std::string> names;
+        for (const QString &row : scanned)
+            names.push_back(row.mid(4).toStdString());
+        QCOMPARE(fileContent(m_card->mountPoint() / "PLAYLIST.DAT"), playlistBytes(names));
+    }
+    QVERIFY2(longest < late / 2,
+             qPrintable(u"the window's thread stood still for %1 ms"_s.arg(qint64(longest.count()))));
 }
 
 int main(int argc, char *argv[])

@@ -6,6 +6,7 @@
 #include "core/playlistformat.h"
 #include "ui/tracklist/checklistrows.h"
 #include "ui/tracklist/distinctelision.h"
+#include "ui/tracklist/songlengthreader.h"
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/window/main.h"
 
@@ -102,6 +103,7 @@ void TrackRowsTest::aLongNameThatDiffersIsPaintedAfterTheShortName()
     CheckListRows rows(list);
     const QString longName = u"Alte Viertel – Live im Großen Saal 1998.mp3"_s;
     rows.append("ALTVIE~1.MP3", longName.toStdString());
+    list->item(0)->setData(songLengthRole, qint64{187400});
     rows.append("ALTVIE~1.MP3", "");
     // The same name in other letters' case is no other name on FAT.
     rows.append("B.MP3", "b.mp3");
@@ -131,11 +133,11 @@ void TrackRowsTest::aLongNameThatDiffersIsPaintedAfterTheShortName()
 
     QCOMPARE(viewport.copy(list->visualItemRect(list->item(2))), viewport.copy(list->visualItemRect(list->item(3))));
 
-    // The tooltip holds the whole long name.
+    // The tooltip holds the whole long name and the song's length.
     const QPoint onRow = list->visualItemRect(list->item(0)).center();
     QHelpEvent help(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
     QApplication::sendEvent(list->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), longName);
+    QTRY_COMPARE(QToolTip::text(), longName + u"\nLänge: 3:07"_s);
     QToolTip::hideText();
 }
 
@@ -240,7 +242,8 @@ void TrackRowsTest::rowsOfNamesThatShareTheirStartDifferInThePicture()
     const QPoint onRow = list->visualItemRect(list->item(99)).center();
     QHelpEvent help(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
     QApplication::sendEvent(list->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), u"Kleines Lied Nummer 100.mp3"_s);
+    // The whole name, then the song's length.
+    QTRY_VERIFY2(QToolTip::text().startsWith(u"Kleines Lied Nummer 100.mp3\n"_s), qPrintable(QToolTip::text()));
     QToolTip::hideText();
 }
 

@@ -1,9 +1,8 @@
 #include "droppedplaylistsmessage.h"
 
 #include "namelist.h"
-#include "ui/messages/applicationtitle.h"
+#include "ui/messages/informationbox.h"
 
-#include <QMessageBox>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -49,7 +48,5 @@ void tellDroppedPlaylists(const std::vector<card::DroppedPlaylist> &playlists, Q
         paragraphs << u"Diese Einträge der Playliste wurden nicht kopiert:\n\n"_s + nameList(unusable, unusableCount);
     if (paragraphs.isEmpty())
         return;
-    QMessageBox box(QMessageBox::Information, applicationTitle(), paragraphs.join(u"\n\n"_s), QMessageBox::Ok, window);
-    box.setObjectName(u"DroppedPlaylists"_s);
-    box.exec();
+    showInformationBox(window, u"DroppedPlaylists"_s, paragraphs.join(u"\n\n"_s));
 }

@@ -1,12 +1,17 @@
 #include "trackrowdelegate.h"
 
 #include "distinctelision.h"
+#include "songlengthreader.h"
+
+#include "core/playingtime.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,6 +35,16 @@ QColor secondaryColour(const QStyleOptionViewItem &item)
     return QColor::fromRgbF(text.redF() * textShare + background.redF() * (1 - textShare),
                             text.greenF() * textShare + background.greenF() * (1 - textShare),
                             text.blueF() * textShare + background.blueF() * (1 - textShare));
+}
+
+QString lengthText(const QModelIndex &index)
+{
+    const QVariant length = index.data(songLengthRole);
+    if (!length.isValid())
+        return u"Länge: wird gelesen …"_s;
+    if (length.toLongLong() < 0)
+        return u"Länge: unbekannt"_s;
+    return u"Länge: "_s + QString::fromStdString(core::playingTimeText(std::chrono::milliseconds(length.toLongLong())));
 }
 
 } // namespace
@@ -70,9 +85,10 @@ void TrackRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 bool TrackRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                                  const QModelIndex &index)
 {
-    const QString longName = longNameOf(index);
-    if (event->type() != QEvent::ToolTip || longName.isEmpty())
+    if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    QToolTip::showText(event->globalPos(), longName, view->viewport(), view->visualRect(index));
+    const QString longName = longNameOf(index);
+    const QString tip = longName.isEmpty() ? lengthText(index) : longName + u'\n' + lengthText(index);
+    QToolTip::showText(event->globalPos(), tip, view->viewport(), view->visualRect(index));
     return true;
 }

@@ -1,11 +1,15 @@
 #include "cardvolumes.h"
 
+#include "card/fat/mountline.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -62,26 +66,19 @@ bool isPseudoFileSystem(const QByteArray &type)
     return pseudo.contains(type);
 }
 
-// Undoes the escapes that the mount table (\ooo, octal) and udev (\xNN, hexadecimal) write for the
-// bytes of a name that their formats cannot hold, such as a space.
-QByteArray unescaped(const QByteArray &text, QByteArrayView prefix, int digits, int base)
+// Undoes the escapes that udev (\xNN, hexadecimal) writes for the bytes of a name that its format
+// cannot hold, such as a space.
+QByteArray unescapedLabel(const QByteArray &text)
 {
     QByteArray name;
     for (qsizetype at = 0; at < text.size(); ++at) {
         bool isEscape = false;
         const int byte =
-            QByteArrayView(text).sliced(at).startsWith(prefix) && at + prefix.size() + digits <= text.size()
-            ? text.mid(at + prefix.size(), digits).toInt(&isEscape, base)
-            : 0;
+            text.mid(at, 2) == "\\x" && at + 4 <= text.size() ? text.mid(at + 2, 2).toInt(&isEscape, 16) : 0;
         name.append(isEscape ? char(byte) : text[at]);
-        at += isEscape ? prefix.size() + digits - 1 : 0;
+        at += isEscape ? 3 : 0;
     }
     return name;
-}
-
-QByteArray unescapedMountField(const QByteArray &field)
-{
-    return unescaped(field, "\\", 3, 8);
 }
 
 // udev names each labelled volume's device in /dev/disk/by-label. Keyed by the device's canonical path.
@@ -91,7 +88,7 @@ QHash<QString, QString> labelsByDevice()
     QDirIterator links(u"/dev/disk/by-label"_s, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     while (links.hasNext()) {
         const QFileInfo link = links.nextFileInfo();
-        const QByteArray label = unescaped(QFile::encodeName(link.fileName()), "\\x", 2, 16);
+        const QByteArray label = unescapedLabel(QFile::encodeName(link.fileName()));
         labels.insert(link.canonicalFilePath(), QString::fromUtf8(label));
     }
     return labels;
@@ -103,13 +100,11 @@ QList<Mount> parseMountTable(const QByteArray &mountInfo)
 {
     QList<Mount> mounts;
     for (const QByteArray &line : mountInfo.split('\n')) {
-        // id, parent, device number, root, mount point, options, optional fields, "-", type, source, ...
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype separator = fields.indexOf("-", 6);
-        if (fields.size() < 5 || separator < 0 || separator + 2 >= fields.size())
-            continue;
-        mounts.append({QFile::decodeName(unescapedMountField(fields[4])), fields[separator + 1],
-                       unescapedMountField(fields[separator + 2])});
+        if (const std::optional<card::MountLine> mount =
+                card::parseMountLine(std::string_view(line.constData(), std::size_t(line.size())))) {
+            mounts.append({QFile::decodeName(QByteArray::fromStdString(mount->mountPoint)),
+                           QByteArray::fromStdString(mount->fileSystem), QByteArray::fromStdString(mount->source)});
+        }
     }
     return mounts;
 }

@@ -6,12 +6,15 @@
 #include "ui/drop/songdrop.h"
 #include "ui/messages/applicationtitle.h"
 #include "ui/messages/errorbox.h"
+#include "ui/messages/informationbox.h"
 #include "ui/removal/uncheckedremoval.h"
+#include "ui/room/roomline.h"
 #include "ui/savedialog/germanfilecolumns.h"
 #include "ui/savedialog/quietfilemodel.h"
 #include "ui/tracklist/albumsort.h"
 #include "ui/tracklist/cardfolderwatcher.h"
 #include "ui/tracklist/namesort.h"
+#include "ui/tracklist/songlengthreader.h"
 #include "ui/tracklist/tracklistaccessible.h"
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/volumes/cardejector.h"
@@ -79,6 +82,10 @@ TMainForm::TMainForm(QWidget *parent)
 {
     // Before a screen reader first asks for the list.
     TrackListAccessible::install();
+    m_songLengths = new SongLengthReader(CheckListBox, m_rows, [this] { return CardPath; });
+    RoomLabel = named(new RoomLine(
+                          CheckListBox, [this] { return lineCard(); }, this),
+                      u"RoomLabel"_s);
     setObjectName(u"MainForm"_s);
     setWindowTitle(u"KORVANT VT-610/640/680 PlayList Generator V1.05"_s);
     layOut();
@@ -97,6 +104,7 @@ TMainForm::TMainForm(QWidget *parent)
     connectHandler(BtnUp, &TMainForm::BtnUpClick);
     connectHandler(BtnDown, &TMainForm::BtnDownClick);
     connect(CheckListBox, &QWidget::customContextMenuRequested, this, &TMainForm::CheckListBoxContextPopup);
+    connect(DriveComboBox, &QComboBox::currentIndexChanged, RoomLabel, &RoomLine::lookAtRoom);
     // Queued: the program that the files come from waits until the drop event has returned, and
     // the copy takes long.
     connect(
@@ -127,6 +135,7 @@ void TMainForm::layOut()
     BtnWrite->setGeometry(256, 112, 177, 25);
     BtnUp->setGeometry(208, 72, 25, 25);
     BtnDown->setGeometry(208, 112, 25, 25);
+    RoomLabel->setGeometry(256, 144, 177, 32);
     Bevel1->lower();
 
     const QList<QWidget *> tabOrder = {DriveComboBox, CheckListBox, BtnRead, BtnExit, BtnWrite, BtnUp, BtnDown};
@@ -160,6 +169,8 @@ void TMainForm::showingFailures(const std::function<void()> &handler)
     } catch (...) {
         failure = std::current_exception();
     }
+    // Whatever the handler did on the card, or failed to do, the room line looks at it anew.
+    RoomLabel->lookAtRoom();
     if (failure)
         showErrorBox(this, failureText(failure));
 }
@@ -212,6 +223,13 @@ QAction *TMainForm::addMenuEntry(const QString &name, const QString &text, void 
     QAction *entry = named(CheckListMenu->addAction(text), name);
     connect(entry, &QAction::triggered, this, [this, handler] { runHandler(handler); });
     return entry;
+}
+
+LineCard TMainForm::lineCard() const
+{
+    if (!CardPath.empty())
+        return {CardPath, m_cardVolume};
+    return {QFile::encodeName(DriveComboBox->cardRoot()).toStdString(), std::nullopt};
 }
 
 void TMainForm::BtnExitClick()
@@ -465,7 +483,15 @@ void TMainForm::MenuTakePlaylistOrderClick()
                                       "Playliste kann nicht übernommen werden");
             return card::readPlaylist(root, "PLAYLIST.DAT");
         },
-        [this](const std::vector<std::string> &recordNames, bool) { core::takePlaylistOrder(m_rows, recordNames); });
+        [this, path = CardPath](const std::optional<std::vector<std::string>> &recordNames, bool) {
+            if (recordNames)
+                core::takePlaylistOrder(m_rows, *recordNames);
+            else
+                showInformationBox(this, u"NoPlaylist"_s,
+                                   u"Auf der Karte ist noch keine Playliste: Datei %1 gibt es nicht. Die "
+                                   u"Reihenfolge bleibt, wie sie ist."_s.arg(
+                                       QFile::decodeName(QByteArray::fromStdString(path + "PLAYLIST.DAT"))));
+        });
 }
 
 void TMainForm::MenuCheckAllClick()
@@ -524,6 +550,8 @@ void TMainForm::MenuEjectCardClick()
 {
     // The selector lets the card go by itself once the system has unmounted it.
     const QString cardRoot = DriveComboBox->cardRoot();
+    // A song whose length is being read holds the card busy.
+    m_songLengths->stop();
     const WorkLook look{.objectName = u"CardEjectProgress"_s,
                         .title = u"Karte auswerfen"_s,
                         .firstText = u"Die Karte wird ausgeworfen …"_s,

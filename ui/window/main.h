@@ -23,7 +23,10 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class RoomLine;
+class SongLengthReader;
 class TrackListWidget;
+struct LineCard;
 
 // The program's one window: it picks the card, lists the card's tracks, orders them and writes
 // the playlist. It owns all the program's state; each button runs one handler to its end.
@@ -84,6 +87,8 @@ private:
     QFileDialog *saveDialog();
     QMenu *contextMenu();
     QAction *addMenuEntry(const QString &name, const QString &text, void (TMainForm::*handler)());
+    // The card that the room line speaks of: the list's, or before any scan the one shown.
+    LineCard lineCard() const;
 
     DriveSelector *DriveComboBox;
     QLabel *Label1;
@@ -94,6 +99,8 @@ private:
     QPushButton *BtnUp;
     QPushButton *BtnDown;
     QFrame *Bevel1;
+    // The ticked tracks' playing time and the card's room.
+    RoomLine *RoomLabel = nullptr;
     QFileDialog *SaveCardDialog = nullptr;
     // The card root of the latest scan.
     std::string CardPath;
@@ -114,6 +121,7 @@ private:
     std::vector<std::string> m_goneWhileBusy;
     int m_rowsLeftWithTheirFiles = 0;
     CheckListRows m_rows;
+    SongLengthReader *m_songLengths = nullptr;
     // What the save dialog offers: the default name at first, then the file last chosen.
     PlaylistLocation m_lastPlaylist;
     // The volumes of the folders the save dialog showed while it was last open.
