@@ -4,57 +4,57 @@
 #include "card/fat/folderwatch.h"
 
 CardFolderWatcher::CardFolderWatcher(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume)
-    : m_thread([this, cardRoot, cardVolume] { follow(cardRoot, cardVolume); })
+    : m_shared(std::make_shared<Shared>())
 {
+    m_shared->owner = this;
+    std::thread([shared = m_shared, cardRoot, cardVolume] { follow(shared, cardRoot, cardVolume); }).detach();
 }
 
 CardFolderWatcher::~CardFolderWatcher()
 {
-    {
-        const std::lock_guard lock(m_guard);
-        m_stopping = true;
-        if (m_watch)
-            m_watch->wake();
-    }
-    m_thread.join();
+    const std::lock_guard lock(m_shared->guard);
+    m_shared->owner = nullptr;
+    if (m_shared->watch)
+        m_shared->watch->wake();
 }
 
 void CardFolderWatcher::recheck(const std::vector<std::string> &names)
 {
-    const std::lock_guard lock(m_guard);
-    m_recheck.insert(m_recheck.end(), names.begin(), names.end());
-    if (m_watch)
-        m_watch->wake();
+    const std::lock_guard lock(m_shared->guard);
+    m_shared->recheck.insert(m_shared->recheck.end(), names.begin(), names.end());
+    if (m_shared->watch)
+        m_shared->watch->wake();
 }
 
-void CardFolderWatcher::follow(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume)
+void CardFolderWatcher::follow(const std::shared_ptr<Shared> &shared, const std::string &cardRoot,
+                               std::optional<card::VolumeId> cardVolume)
 {
     const card::CardRoot folder(cardRoot);
     if (!folder.isOpen() || folder.placeFor(cardVolume) != card::CardPlace::OnTheCard)
         return;
     card::FolderWatch watch(folder.get());
     {
-        const std::lock_guard lock(m_guard);
-        if (m_stopping)
+        const std::lock_guard lock(shared->guard);
+        if (!shared->owner)
             return;
-        m_watch = &watch;
+        shared->watch = &watch;
     }
     while (const std::optional<std::vector<std::string>> removed = watch.waitForRemovals()) {
         std::vector<std::string> names = *removed;
         {
-            const std::lock_guard lock(m_guard);
-            if (m_stopping)
+            const std::lock_guard lock(shared->guard);
+            if (!shared->owner)
                 break;
-            names.insert(names.end(), m_recheck.begin(), m_recheck.end());
-            m_recheck.clear();
+            names.insert(names.end(), shared->recheck.begin(), shared->recheck.end());
+            shared->recheck.clear();
         }
-        tellGone(watch, names);
+        tellGone(*shared, watch, names);
     }
-    const std::lock_guard lock(m_guard);
-    m_watch = nullptr;
+    const std::lock_guard lock(shared->guard);
+    shared->watch = nullptr;
 }
 
-void CardFolderWatcher::tellGone(const card::FolderWatch &watch, const std::vector<std::string> &names)
+void CardFolderWatcher::tellGone(Shared &shared, const card::FolderWatch &watch, const std::vector<std::string> &names)
 {
     // A name removed and made again (a program that saves by replacing) is no file gone.
     QByteArrayList gone;
@@ -62,6 +62,8 @@ void CardFolderWatcher::tellGone(const card::FolderWatch &watch, const std::vect
         if (watch.isGone(name))
             gone << QByteArray::fromStdString(name);
     }
-    if (!gone.isEmpty())
-        emit filesGone(gone);
+    // Told under the guard, so that the watcher cannot go while it is told.
+    const std::lock_guard lock(shared.guard);
+    if (!gone.isEmpty() && shared.owner)
+        emit shared.owner->filesGone(gone);
 }

@@ -5,7 +5,7 @@
 #include <QByteArrayList>
 #include <QObject>
 
-#include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +27,8 @@ class CardFolderWatcher final : public QObject
 public:
     // The folder at cardRoot, while it is on the card given; nothing is followed otherwise.
     CardFolderWatcher(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume);
+    // Lets the thread go without waiting for it: it may be waiting on a slow card, and it tells
+    // nothing once the watcher is gone.
     ~CardFolderWatcher() override;
     CardFolderWatcher(const CardFolderWatcher &) = delete;
     CardFolderWatcher &operator=(const CardFolderWatcher &) = delete;
@@ -40,12 +42,18 @@ signals:
     void filesGone(const QByteArrayList &names);
 
 private:
-    void follow(const std::string &cardRoot, std::optional<card::VolumeId> cardVolume);
-    void tellGone(const card::FolderWatch &watch, const std::vector<std::string> &names);
+    // What the watcher and its thread share, which outlives whichever of them ends first.
+    struct Shared
+    {
+        std::mutex guard;
+        CardFolderWatcher *owner = nullptr; // none once the watcher is gone
+        card::FolderWatch *watch = nullptr; // while the thread follows the folder
+        std::vector<std::string> recheck;
+    };
 
-    std::mutex m_guard;
-    card::FolderWatch *m_watch = nullptr; // while the thread follows the folder
-    std::vector<std::string> m_recheck;
-    std::atomic_bool m_stopping = false;
-    std::thread m_thread;
+    static void follow(const std::shared_ptr<Shared> &shared, const std::string &cardRoot,
+                       std::optional<card::VolumeId> cardVolume);
+    static void tellGone(Shared &shared, const card::FolderWatch &watch, const std::vector<std::string> &names);
+
+    std::shared_ptr<Shared> m_shared;
 };
