@@ -30,12 +30,20 @@ PlaylistRecord playlistRecord(std::string_view name)
 
 std::string playlistFile(const TrackList &rows)
 {
-    std::string file(playlistHeader.begin(), playlistHeader.end());
+    std::vector<std::string> names;
     const int count = rows.count();
     for (int row = 0; row < count; ++row) {
-        if (!rows.isChecked(row))
-            continue;
-        const PlaylistRecord record = playlistRecord(rows.name(row));
+        if (rows.isChecked(row))
+            names.push_back(rows.name(row));
+    }
+    return playlistFile(names);
+}
+
+std::string playlistFile(const std::vector<std::string> &names)
+{
+    std::string file(playlistHeader.begin(), playlistHeader.end());
+    for (const std::string &name : names) {
+        const PlaylistRecord record = playlistRecord(name);
         file.append(record.begin(), record.end());
     }
     return file;

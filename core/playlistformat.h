@@ -31,6 +31,8 @@ PlaylistRecord playlistRecord(std::string_view name);
 
 // The whole file: the header and one record per ticked row, from the top row down.
 std::string playlistFile(const TrackList &rows);
+// The same for the names of the records, in their order.
+std::string playlistFile(const std::vector<std::string> &names);
 
 // The name a record holds: its bytes up to the first zero byte, all 16 when it has none.
 std::string recordName(const PlaylistRecord &record);

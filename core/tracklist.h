@@ -29,6 +29,9 @@ public:
     // Takes the row out and puts it back so that it ends up at index `to`, with its names and its
     // check mark; the rows between close up. A selected row stays selected at its new place.
     virtual void moveRow(int from, int to) = 0;
+    // Takes the row out of the list; the rows below close up. A selected row taken out leaves
+    // none selected.
+    virtual void removeRow(int row) = 0;
 };
 
 } // namespace core

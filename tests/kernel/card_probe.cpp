@@ -33,6 +33,10 @@
 //   card_probe drop ROOT PATH...  as the window takes a drop: the scan, the paths dropped onto the card
 //                                 and their songs placed at the top, then ROOT's PLAYLIST.DAT written
 //                                 of the ticked rows; lines as for scan, or the failure text
+//   card_probe remove ROOT NAME SHORT-NAME...
+//                                 takes the songs off the card, each given by its name and the short
+//                                 name its row shows: "removed NAME" or "changed NAME" for each, then
+//                                 "done" or the failure text
 
 #include "card/fat/cardfolder.h"
 #include "card/fat/cardroot.h"
@@ -43,6 +47,7 @@
 #include "card/songs/cardroom.h"
 #include "card/songs/droppedfiles.h"
 #include "card/songs/songcopy.h"
+#include "card/songs/songremoval.h"
 #include "core/droppedrows.h"
 #include "core/failure.h"
 #include "core/playlistformat.h"
@@ -242,6 +247,21 @@ void drop(const std::string &root, char **paths, int count)
     print(rows);
 }
 
+void remove(const std::string &root, char **names, int count)
+{
+    std::vector<card::SongToRemove> songs;
+    for (int i = 0; i + 1 < count; i += 2)
+        songs.push_back({names[i], names[i + 1]});
+    const card::CardRoot cardRoot(root);
+    const std::unique_ptr<card::CardFolder> folder = card::openCardFolder(cardRoot);
+    const card::RemovalResult result = card::removeSongs(cardRoot, *folder, cardRoot.volume(), songs);
+    for (const std::size_t song : result.removed)
+        std::printf("removed %s\n", songs[song].name.c_str());
+    for (const std::size_t song : result.changed)
+        std::printf("changed %s\n", songs[song].name.c_str());
+    std::puts(result.failure ? result.failure->c_str() : "done");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -266,13 +286,16 @@ int main(int argc, char **argv)
             fit(argv[2], argv + 3, argc - 3);
         else if (command == "write" && argc >= 3)
             write(argv[2], argv + 3, argc - 3);
+        else if (command == "remove" && argc >= 3 && argc % 2 == 1)
+            remove(argv[2], argv + 3, argc - 3);
         else {
             std::fputs(
                 "usage: card_probe scan ROOT | card_probe rescan ROOT | card_probe order ROOT | card_probe album "
                 "PATH... "
                 "| "
                 "card_probe write FILE NAME... | card_probe write FILE - | card_probe copy ROOT CANCEL PATH... | "
-                "card_probe fit ROOT PATH... | card_probe swap ROOT COMMAND PATH... | card_probe drop ROOT PATH...\n",
+                "card_probe fit ROOT PATH... | card_probe swap ROOT COMMAND PATH... | card_probe drop ROOT PATH... | "
+                "card_probe remove ROOT NAME SHORT-NAME...\n",
                 stderr);
             return 2;
         }

@@ -1,5 +1,7 @@
 #include "fatimage.h"
 
+#include "filecontent.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -118,6 +120,25 @@ std::optional<std::string> FatImage::readIfReadable(const std::string &name) con
     if (copy.status != 0)
         return std::nullopt;
     return std::move(copy.output);
+}
+
+std::vector<std::optional<std::string>> FatImage::readEachIfReadable(const std::vector<std::string> &names,
+                                                                     const std::filesystem::path &folder) const
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> command{"mcopy", "-n", "-i", m_path.string()};
+    for (const std::string &name : names)
+        command.push_back(onVolume(name));
+    command.push_back(folder.string() + "/");
+    // A file it cannot read fails the run, and the others are copied all the same.
+    runCommand(command, StandardError::Discarded);
+    std::vector<std::optional<std::string>> contents;
+    for (const std::string &name : names) {
+        const std::filesystem::path copy = folder / std::filesystem::path(name).filename();
+        contents.push_back(std::filesystem::exists(copy) ? std::optional(fileContent(copy)) : std::nullopt);
+    }
+    return contents;
 }
 
 std::vector<std::string> FatImage::rootNames() const

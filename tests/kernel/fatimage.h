@@ -39,6 +39,10 @@ public:
     std::string read(const std::string &name) const;
     // The file's bytes, or nothing when mtools cannot read it (no such file, or a broken chain).
     std::optional<std::string> readIfReadable(const std::string &name) const;
+    // The bytes of each file that mtools can read, by one run of it, copied into the folder given;
+    // nothing for the others. For the many cards of a crash state table.
+    std::vector<std::optional<std::string>> readEachIfReadable(const std::vector<std::string> &names,
+                                                               const std::filesystem::path &folder) const;
     // Every name in the root folder, hidden and system files too, in the folder's order.
     std::vector<std::string> rootNames() const;
     // fsck.fat -n: status 0 with its report when the volume is sound.

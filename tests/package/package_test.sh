@@ -168,7 +168,7 @@ label: Datei&name:
 buttons: Abbrechen|S&peichern
 columns: Name|Größe|Typ|Änderungsdatum
 row: NOTIZEN.TXT|69 Bytes|Einfaches Textdokument|15.12.26 23:24
-row: PLAYLIST.DAT|0 Bytes|Leeres Dokument|15.12.26 23:24
+row: PLAYLIST.DAT|0 Bytes|unbekannt|15.12.26 23:24
 row: TITEL.MP3|2,0 kB|MP3-Audio|15.12.26 23:24
 too narrow: none
 question: Die Datei PLAYLIST.DAT existiert bereits. Soll sie überschrieben werden?

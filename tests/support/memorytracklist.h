@@ -61,6 +61,15 @@ public:
             ++selected;
     }
 
+    void removeRow(int row) override
+    {
+        rows.erase(rows.begin() + row);
+        if (selected == row)
+            selected = -1;
+        else if (row < selected)
+            --selected;
+    }
+
     std::vector<std::string> names() const
     {
         std::vector<std::string> result;

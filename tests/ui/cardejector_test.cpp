@@ -158,13 +158,14 @@ void CardEjectorTest::ejectsTheShownCardFromTheMenu()
     QVERIFY(window.showVolume(card.rootPath()));
     QComboBox *selector = window.selector();
 
-    // The entry comes last, and it needs no scan: only a card.
+    // The entry comes after the list's own entries, before taking songs off, and it needs no scan:
+    // only a card.
     QString shownBox;
     // The box, not the eject's own dialog, which a loaded machine may show first.
     m_answers.whenShown(&modalDialogOfAnAction, recordText(shownBox));
     const QStringList entries = window.chooseInMenu(ejectEntry);
 
-    QCOMPARE(entries.value(entries.size() - 1), ejectEntry);
+    QCOMPARE(entries.value(entries.size() - 2), ejectEntry);
     QCOMPARE(callMock(u"Calls"_s), calls);
     QTRY_COMPARE(selector->findData(card.rootPath()) >= 0, stillListed);
     QCOMPARE(selector->currentData().toString().isEmpty(), !stillListed);

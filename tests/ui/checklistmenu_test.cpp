@@ -36,6 +36,7 @@ const QString takeOrder = u"Reihenfolge der Playliste übernehmen"_s;
 const QString checkAll = u"Alle ankreuzen"_s;
 const QString uncheckAll = u"Alle abwählen"_s;
 const QString ejectCard = u"Karte auswerfen"_s;
+const QString removeUnticked = u"Nicht angekreuzte Titel von der Karte löschen"_s;
 
 // How the user opens the menu.
 enum class Opening { RightButton, MenuKey, ShiftF10 };
@@ -164,13 +165,17 @@ void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct_data()
     const QStringList listGreyed = {u'(' + sortByName + u')', u'(' + sortByAlbum + u')', u'(' + takeOrder + u')',
                                     u'(' + checkAll + u')', u'(' + uncheckAll + u')'};
     const QStringList allEntries = {sortByName, sortByAlbum, takeOrder, checkAll, uncheckAll, ejectCard};
+    // Taking songs off waits for an unticked row of a scanned card (its own test).
+    const QString removeGreyed = u'(' + removeUnticked + u')';
     QTest::newRow("right button, no card, before a scan")
-        << Opening::RightButton << false << QStringList() << listGreyed + QStringList{u'(' + ejectCard + u')'};
+        << Opening::RightButton << false << QStringList()
+        << listGreyed + QStringList{u'(' + ejectCard + u')', removeGreyed};
     QTest::newRow("Menu key, after a scan of an empty card")
-        << Opening::MenuKey << true << QStringList() << listGreyed + QStringList{ejectCard};
-    QTest::newRow("Shift+F10, after a scan") << Opening::ShiftF10 << true << QStringList{u"A.MP3"_s} << allEntries;
+        << Opening::MenuKey << true << QStringList() << listGreyed + QStringList{ejectCard, removeGreyed};
+    QTest::newRow("Shift+F10, after a scan")
+        << Opening::ShiftF10 << true << QStringList{u"A.MP3"_s} << allEntries + QStringList{removeGreyed};
     QTest::newRow("right button, after a scan")
-        << Opening::RightButton << true << QStringList{u"A.MP3"_s} << allEntries;
+        << Opening::RightButton << true << QStringList{u"A.MP3"_s} << allEntries + QStringList{removeGreyed};
 }
 
 void CheckListMenuTest::opensWithItsEntriesGreyedWhereTheyCannotAct()
@@ -210,7 +215,7 @@ void CheckListMenuTest::sortByNameOrdersByTheNamesTheSystemShows()
 
     QCOMPARE(choose(sortByName),
              (QStringList{sortByName, u'(' + sortByAlbum + u')', u'(' + takeOrder + u')', checkAll, uncheckAll,
-                          u'(' + ejectCard + u')'}));
+                          u'(' + ejectCard + u')', u'(' + removeUnticked + u')'}));
     QCOMPARE(rows(),
              (QStringList{u"[x] APFEL.MP3"_s, u"[x] RGER~1.MP3"_s, u"[x] B.MP3"_s, u"[ ] TRACK2.MP3"_s,
                           u"[x] TRACK10.MP3"_s, u"[ ] ZEBRA.MP3"_s}));
@@ -258,7 +263,9 @@ void CheckListMenuTest::sortByAlbumWithAFileGoneSinceTheScan()
     list()->item(1)->setCheckState(Qt::Unchecked);
     list()->setCurrentRow(2);
     const QStringList before = rows();
+    // A link to nowhere in its place: a file removed alone would take its row along.
     QVERIFY(QFile::remove(m_card->rootPath() + u"/c.mp3"_s));
+    QVERIFY(QFile::link(u"gone.mp3"_s, m_card->rootPath() + u"/c.mp3"_s));
 
     QString shown;
     m_answers.whenShown(&modalDialogOfAnAction, recordText(shown));
@@ -308,7 +315,7 @@ void CheckListMenuTest::everyEntryHasAKeyOfItsOwn()
 
     press(Qt::Key_B);
     QCOMPARE(rows(), (QStringList{u"[ ] "_s + names[0], u"[ ] "_s + names[1]}));
-    QCOMPARE(keys.size(), 6);
+    QCOMPARE(keys.size(), 7);
     QVERIFY2(!keys.contains(QString()), qPrintable(keys.join(u' ')));
     QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
     press(Qt::Key_K);

@@ -5,6 +5,7 @@
 #include "card/playerplaylist/playlistwriter.h"
 #include "core/playlistformat.h"
 #include "ui/tracklist/checklistrows.h"
+#include "ui/tracklist/distinctelision.h"
 #include "ui/tracklist/songlengthreader.h"
 #include "ui/tracklist/tracklistwidget.h"
 #include "ui/window/main.h"
@@ -80,6 +81,9 @@ private slots:
     void aLongNameThatDiffersIsPaintedAfterTheShortName_data();
     void aLongNameThatDiffersIsPaintedAfterTheShortName();
     void theRowsTextsForScreenReadersAndThePlaylistStayAsTheyWere();
+    void longNamesAreCutWhereTheySayTheLeast_data();
+    void longNamesAreCutWhereTheySayTheLeast();
+    void rowsOfNamesThatShareTheirStartDifferInThePicture();
 };
 
 void TrackRowsTest::aLongNameThatDiffersIsPaintedAfterTheShortName_data()
@@ -159,6 +163,88 @@ void TrackRowsTest::theRowsTextsForScreenReadersAndThePlaylistStayAsTheyWere()
     const std::string playlist = (card.path() / "PLAYLIST.DAT").string();
     card::writePlaylistFile(playlist, core::playlistFile(rows));
     QCOMPARE(fileContent(playlist), playlistBytes({"ALTVIE~1.MP3", "ALTVIE~2.MP3"}));
+}
+
+void TrackRowsTest::longNamesAreCutWhereTheySayTheLeast_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("neighbours");
+    QTest::addColumn<QString>("shown"); // "*" for what an ellipsis stands for
+
+    QTest::newRow("fits") << u"Lied.mp3"_s << QStringList{u"Lied 2.mp3"_s} << u"Lied.mp3"_s;
+    QTest::newRow("the words shared with the row above")
+        << u"Kleines Lied Nummer 57.mp3"_s << QStringList{u"Kleines Lied Nummer 56.mp3"_s} << u"…57.mp3"_s;
+    QTest::newRow("the words shared with the row below")
+        << u"Kleines Lied Nummer 7.mp3"_s << QStringList{u"Anderes.mp3"_s, u"Kleines Lied Nummer 8.mp3"_s}
+        << u"…7.mp3"_s;
+    // "Nummer 1" and "Nummer 10" share "Nummer 1", but the number is no word of both.
+    QTest::newRow("a number is never cut in two")
+        << u"Kleines Lied Nummer 10.mp3"_s << QStringList{u"Kleines Lied Nummer 1.mp3"_s} << u"…10.mp3"_s;
+    QTest::newRow("nothing shared: cut in the middle")
+        << u"Ein sehr langer Titel ohne Nachbarn.mp3"_s << QStringList{u"Zebra.mp3"_s} << u"Ein*mp3"_s;
+    QTest::newRow("what is left after the shared words still too long")
+        << u"Album - Ein sehr langer Titel ohne Ende.mp3"_s << QStringList{u"Album - Zweiter.mp3"_s} << u"…Ein*mp3"_s;
+}
+
+void TrackRowsTest::longNamesAreCutWhereTheySayTheLeast()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, neighbours);
+    QFETCH(QString, shown);
+
+    QFont font(u"DejaVu Sans"_s);
+    font.setPixelSize(11);
+    const QFontMetrics metrics(font);
+    // Room for "Kleines Lied" and a little more, as after a short name in the window's list.
+    const int width = metrics.horizontalAdvance(u"Kleines Lied"_s);
+    const QString elided = distinctlyElided(name, neighbours, metrics, width);
+    QVERIFY2(metrics.horizontalAdvance(elided) <= width, qPrintable(elided));
+    const qsizetype cut = shown.indexOf(u'*');
+    if (cut < 0) {
+        QCOMPARE(elided, shown);
+    } else {
+        QVERIFY2(elided.startsWith(shown.left(cut)) && elided.endsWith(shown.mid(cut + 1)) && elided.contains(u'…'),
+                 qPrintable(elided));
+    }
+}
+
+// A hundred songs of one series, as a card of them lists them: every row of the window tells its
+// song apart in the picture itself, with the same short name in each, and the tooltip keeps the
+// whole name.
+void TrackRowsTest::rowsOfNamesThatShareTheirStartDifferInThePicture()
+{
+    TMainForm form;
+    auto *list = form.findChild<TrackListWidget *>(u"CheckListBox"_s);
+    CheckListRows rows(list);
+    for (int i = 1; i <= 100; ++i)
+        rows.append("KLEINE~1.MP3", u"Kleines Lied Nummer %1.mp3"_s.arg(i).toStdString());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    for (const int shownFrom : {0, 45, 99}) {
+        list->scrollToItem(list->item(shownFrom));
+        QApplication::processEvents();
+        const QImage viewport = list->viewport()->grab().toImage();
+        QSet<QByteArray> pictures;
+        int visible = 0;
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect place = list->visualItemRect(list->item(row));
+            if (!list->viewport()->rect().contains(place))
+                continue;
+            ++visible;
+            const QImage picture = viewport.copy(place);
+            pictures.insert(QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes()));
+        }
+        QVERIFY(visible > 10);
+        QCOMPARE(pictures.size(), visible);
+    }
+
+    const QPoint onRow = list->visualItemRect(list->item(99)).center();
+    QHelpEvent help(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
+    QApplication::sendEvent(list->viewport(), &help);
+    // The whole name, then the song's length.
+    QTRY_VERIFY2(QToolTip::text().startsWith(u"Kleines Lied Nummer 100.mp3\n"_s), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TrackRowsTest)

@@ -80,6 +80,14 @@ void CheckListRows::moveRow(int from, int to)
     m_list->moveRow(from, to);
 }
 
+void CheckListRows::removeRow(int row)
+{
+    const bool selected = selectedRow() == row;
+    delete m_list->takeItem(row);
+    if (selected)
+        m_list->setCurrentRow(-1);
+}
+
 std::string CheckListRows::systemName(int row) const
 {
     const QListWidgetItem *item = m_list->item(row);

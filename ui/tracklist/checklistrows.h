@@ -28,6 +28,7 @@ public:
     int selectedRow() const override;
     void setSelectedRow(int row) override;
     void moveRow(int from, int to) override;
+    void removeRow(int row) override;
 
     // The file's name as the system gives it, in its bytes: its long name, or its short name where
     // it has none.

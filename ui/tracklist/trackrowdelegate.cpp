@@ -1,5 +1,6 @@
 #include "trackrowdelegate.h"
 
+#include "distinctelision.h"
 #include "songlengthreader.h"
 
 #include "core/playingtime.h"
@@ -71,8 +72,13 @@ void TrackRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->save();
     painter->setFont(item.font);
     painter->setPen(secondaryColour(item));
+    QStringList neighbours;
+    for (const int step : {-1, 1}) {
+        if (const QModelIndex neighbour = index.sibling(index.row() + step, 0); neighbour.isValid())
+            neighbours << longNameOf(neighbour);
+    }
     painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      item.fontMetrics.elidedText(longName, Qt::ElideRight, room.width()));
+                      distinctlyElided(longName, neighbours, item.fontMetrics, room.width()));
     painter->restore();
 }
 

@@ -2,14 +2,17 @@
 
 #include "main.h"
 
+#include "ui/drop/namelist.h"
 #include "ui/drop/songdrop.h"
 #include "ui/messages/applicationtitle.h"
 #include "ui/messages/errorbox.h"
 #include "ui/messages/informationbox.h"
+#include "ui/removal/uncheckedremoval.h"
 #include "ui/room/roomline.h"
 #include "ui/savedialog/germanfilecolumns.h"
 #include "ui/savedialog/quietfilemodel.h"
 #include "ui/tracklist/albumsort.h"
+#include "ui/tracklist/cardfolderwatcher.h"
 #include "ui/tracklist/namesort.h"
 #include "ui/tracklist/songlengthreader.h"
 #include "ui/tracklist/tracklistaccessible.h"
@@ -21,8 +24,10 @@
 #include "card/fat/cardfolder.h"
 #include "card/fat/cardroot.h"
 #include "card/playerplaylist/cardscan.h"
+#include "card/playerplaylist/missingtracks.h"
 #include "card/playerplaylist/playlistreader.h"
 #include "card/playerplaylist/playlistwriter.h"
+#include "core/asciicase.h"
 #include "core/failure.h"
 #include "core/playlistformat.h"
 #include "core/trackchecks.h"
@@ -39,8 +44,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +112,8 @@ TMainForm::TMainForm(QWidget *parent)
         [this](const QByteArrayList &paths, int gap) { runHandler([&] { CheckListBoxFilesDropped(paths, gap); }); },
         Qt::QueuedConnection);
 }
+
+TMainForm::~TMainForm() = default;
 
 void TMainForm::layOut()
 {
@@ -203,6 +213,8 @@ QMenu *TMainForm::contextMenu()
     MenuCheckAll = addMenuEntry(u"MenuCheckAll"_s, u"Alle an&kreuzen"_s, &TMainForm::MenuCheckAllClick);
     MenuUncheckAll = addMenuEntry(u"MenuUncheckAll"_s, u"Alle a&bwählen"_s, &TMainForm::MenuUncheckAllClick);
     MenuEjectCard = addMenuEntry(u"MenuEjectCard"_s, u"Karte aus&werfen"_s, &TMainForm::MenuEjectCardClick);
+    MenuRemoveUnchecked = addMenuEntry(u"MenuRemoveUnchecked"_s, u"Nicht angekreuzte Titel von der Karte &löschen"_s,
+                                       &TMainForm::MenuRemoveUncheckedClick);
     return CheckListMenu;
 }
 
@@ -227,6 +239,7 @@ void TMainForm::BtnExitClick()
 
 void TMainForm::BtnReadClick()
 {
+    m_cardWatch.reset();
     CardPath = QFile::encodeName(DriveComboBox->cardRoot()).toStdString();
     // Read off the window's thread, since a card with many files is slow to list; the rows go
     // only once it has been read, so a card that fails leaves them as they were.
@@ -258,7 +271,65 @@ void TMainForm::BtnReadClick()
             m_cardVolume = scanned.volume;
             m_rows.setCodePage(scanned.codePage);
             card::listTracks(scanned.tracks, m_rows);
+            watchCard();
         });
+}
+
+void TMainForm::watchCard()
+{
+    m_goneWhileBusy.clear();
+    m_cardWatch = std::make_unique<CardFolderWatcher>(CardPath, m_cardVolume);
+    // The watcher as the context: what an earlier card's watcher still had to tell is dropped
+    // with it.
+    connect(m_cardWatch.get(), &CardFolderWatcher::filesGone, m_cardWatch.get(),
+            [this](const QByteArrayList &names) { CardFilesGone(names); });
+}
+
+bool TMainForm::isBusy() const
+{
+    return m_cardWork.isRunning() || QApplication::activeModalWidget();
+}
+
+void TMainForm::CardFilesGone(const QByteArrayList &names)
+{
+    if (isBusy()) {
+        for (const QByteArray &name : names)
+            m_goneWhileBusy.push_back(name.toStdString());
+        // The action under way may bring a file back (a drop): asked again once it has ended.
+        constexpr int whileBusy = 250;
+        QTimer::singleShot(whileBusy, m_cardWatch.get(), [this] { recheckGoneWhileBusy(); });
+        return;
+    }
+    std::vector<int> rows;
+    for (int row = 0; row < m_rows.count(); ++row) {
+        const std::string file = m_rows.systemName(row);
+        if (std::any_of(names.begin(), names.end(),
+                        [&file](const QByteArray &name) { return core::equalIgnoringCase(file, name.toStdString()); }))
+            rows.push_back(row);
+    }
+    removeRowsWithoutFile(rows);
+}
+
+void TMainForm::recheckGoneWhileBusy()
+{
+    if (m_goneWhileBusy.empty())
+        return;
+    if (isBusy()) {
+        constexpr int whileBusy = 250;
+        QTimer::singleShot(whileBusy, m_cardWatch.get(), [this] { recheckGoneWhileBusy(); });
+        return;
+    }
+    m_cardWatch->recheck(std::exchange(m_goneWhileBusy, {}));
+}
+
+void TMainForm::removeRowsWithoutFile(const std::vector<int> &rows)
+{
+    if (rows.empty())
+        return;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        m_rows.removeRow(*row);
+    m_rowsLeftWithTheirFiles += static_cast<int>(rows.size());
+    emit rowsLeftWithTheirFilesChanged(m_rowsLeftWithTheirFiles);
 }
 
 void TMainForm::BtnUpClick()
@@ -301,7 +372,14 @@ void TMainForm::BtnWriteClick()
 
 void TMainForm::savePlaylist(const QString &fileName)
 {
-    const std::string content = core::playlistFile(m_rows);
+    std::vector<int> tickedRows;
+    std::vector<std::string> ticked;
+    for (int row = 0; row < m_rows.count(); ++row) {
+        if (m_rows.isChecked(row)) {
+            tickedRows.push_back(row);
+            ticked.push_back(m_rows.name(row));
+        }
+    }
     // The file chosen is remembered before the save, whether it succeeds or not; the volume its
     // folder is on is looked up as card work, as is the save.
     const WorkLook look{.objectName = u"PlaylistSaveProgress"_s,
@@ -314,16 +392,50 @@ void TMainForm::savePlaylist(const QString &fileName)
             location.remember(fileName);
             return std::pair(location, folders.volumeWhenShown(QFileInfo(fileName).absolutePath()));
         },
-        [this, look, fileName, content](const std::pair<PlaylistLocation, std::optional<card::VolumeId>> &chosen,
-                                        bool) {
+        [this, look, fileName, ticked,
+         tickedRows](const std::pair<PlaylistLocation, std::optional<card::VolumeId>> &chosen, bool) {
             m_lastPlaylist = chosen.first;
             // A playlist is never left half written: the save runs to its end.
-            m_cardWork.run(look,
-                           [path = QFile::encodeName(fileName).toStdString(), content,
-                            folderVolume = chosen.second](WorkProgress &) {
-                               card::writePlaylistFile(path, content, card::fileSinkFor, folderVolume);
-                           });
+            m_cardWork.run(
+                look,
+                [path = QFile::encodeName(fileName).toStdString(),
+                 folder = QFile::encodeName(QFileInfo(fileName).absolutePath()).toStdString(), cardRoot = CardPath,
+                 ticked, folderVolume = chosen.second](WorkProgress &) {
+                    // A record that names no file is a track the player cannot find.
+                    std::vector<std::size_t> missing = card::tracksMissingFrom(folder, cardRoot, ticked);
+                    std::vector<std::string> written;
+                    for (std::size_t track = 0, next = 0; track < ticked.size(); ++track) {
+                        if (next < missing.size() && missing[next] == track)
+                            ++next;
+                        else
+                            written.push_back(ticked[track]);
+                    }
+                    card::writePlaylistFile(path, core::playlistFile(written), card::fileSinkFor, folderVolume);
+                    return missing;
+                },
+                [this, tickedRows](const std::vector<std::size_t> &missing, bool) {
+                    tellTracksMissing(missing, tickedRows);
+                });
         });
+}
+
+void TMainForm::tellTracksMissing(const std::vector<std::size_t> &missing, const std::vector<int> &tickedRows)
+{
+    if (missing.empty())
+        return;
+    std::vector<std::string> names;
+    std::vector<int> rows;
+    for (const std::size_t track : missing) {
+        rows.push_back(tickedRows[track]);
+        names.push_back(m_rows.systemName(tickedRows[track]));
+    }
+    removeRowsWithoutFile(rows);
+    QMessageBox box(QMessageBox::Information, applicationTitle(),
+                    u"Diese Titel sind nicht mehr auf der Karte, die Playliste nennt sie nicht:\n\n"_s
+                        + nameList(names, names.size()),
+                    QMessageBox::Ok, this);
+    box.setObjectName(u"TracksMissing"_s);
+    box.exec();
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
@@ -336,6 +448,11 @@ void TMainForm::CheckListBoxContextPopup(const QPoint &position)
     MenuSortByAlbum->setEnabled(hasRows && !CardPath.empty());
     MenuTakePlaylistOrder->setEnabled(hasRows && !CardPath.empty());
     MenuEjectCard->setEnabled(!DriveComboBox->cardRoot().isEmpty());
+    // Only songs of the card searched, and only when some are unticked.
+    bool anyUnticked = false;
+    for (int row = 0; row < m_rows.count() && !anyUnticked; ++row)
+        anyUnticked = !m_rows.isChecked(row);
+    MenuRemoveUnchecked->setEnabled(!CardPath.empty() && anyUnticked);
     menu->exec(CheckListBox->viewport()->mapToGlobal(position));
 }
 
@@ -419,8 +536,14 @@ void TMainForm::CheckListBoxFilesDropped(const QByteArrayList &paths, int gap)
             CardPath = taken.root;
             m_cardVolume = taken.volume;
             m_rows.setCodePage(taken.codePage);
+            watchCard();
             dropSongs(m_rows, CardPath, m_cardVolume, paths, gap, m_cardWork);
         });
+}
+
+void TMainForm::MenuRemoveUncheckedClick()
+{
+    removeUncheckedSongs(m_rows, CardPath, m_cardVolume, m_cardWork);
 }
 
 void TMainForm::MenuEjectCardClick()

@@ -11,8 +11,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+class CardFolderWatcher;
 class DriveSelector;
 class QAction;
 class QFileDialog;
@@ -30,9 +33,17 @@ struct LineCard;
 class TMainForm : public QWidget
 {
     Q_OBJECT
+    // How many rows left the list since the program started because their files left the card.
+    Q_PROPERTY(int rowsLeftWithTheirFiles READ rowsLeftWithTheirFiles NOTIFY rowsLeftWithTheirFilesChanged)
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    int rowsLeftWithTheirFiles() const { return m_rowsLeftWithTheirFiles; }
+
+signals:
+    void rowsLeftWithTheirFilesChanged(int count);
 
 private:
     void BtnExitClick();
@@ -47,9 +58,22 @@ private:
     void MenuCheckAllClick();
     void MenuUncheckAllClick();
     void MenuEjectCardClick();
+    void MenuRemoveUncheckedClick();
     void CheckListBoxFilesDropped(const QByteArrayList &paths, int gap);
+    void CardFilesGone(const QByteArrayList &names);
+
+    // Follows the folder of the card the list shows, for files that other programs remove.
+    void watchCard();
+    // Takes out the rows, given top down, whose files are no longer on the card.
+    void removeRowsWithoutFile(const std::vector<int> &rows);
+    // Whether an action is under way, which the rows must not change under.
+    bool isBusy() const;
+    // Hands the files reported gone while the window was busy back to the watcher once it is not.
+    void recheckGoneWhileBusy();
     // The rest of BtnWriteClick, once the dialog has given the file's name.
     void savePlaylist(const QString &fileName);
+    // After the save: the rows of the tracks it found gone leave, and the user is told.
+    void tellTracksMissing(const std::vector<std::size_t> &missing, const std::vector<int> &tickedRows);
 
     // Connects a button to its handler.
     void connectHandler(QPushButton *button, void (TMainForm::*handler)());
@@ -90,7 +114,12 @@ private:
     QAction *MenuCheckAll = nullptr;
     QAction *MenuUncheckAll = nullptr;
     QAction *MenuEjectCard = nullptr;
+    QAction *MenuRemoveUnchecked = nullptr;
 
+    std::unique_ptr<CardFolderWatcher> m_cardWatch;
+    // Files reported gone while a handler ran, which the rows could not follow then.
+    std::vector<std::string> m_goneWhileBusy;
+    int m_rowsLeftWithTheirFiles = 0;
     CheckListRows m_rows;
     SongLengthReader *m_songLengths = nullptr;
     // What the save dialog offers: the default name at first, then the file last chosen.
