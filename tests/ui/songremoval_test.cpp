@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
@@ -242,6 +243,10 @@ void SongRemovalTest::aFileAnotherProgramRemovesTakesItsRowAlong()
     QTRY_COMPARE(rows(), (QStringList{u"[x] A.MP3"_s, u"[x] D.MP3"_s}));
     QCOMPARE(m_window.form()->rowsLeftWithTheirFiles(), 2);
     QVERIFY(!left.isEmpty());
+    // The line beside the buttons says so.
+    const auto *line = m_window.form()->findChild<QLabel *>(u"RoomLabel"_s);
+    QVERIFY(line);
+    QTRY_VERIFY2(line->text().section(u'\n', 0, 0).endsWith(u" (2 entfernt)"_s), qPrintable(line->text()));
     // The file written over, as programs that save by replacing do: its row stays.
     QCOMPARE(QProcess::execute(u"sh"_s, {u"-c"_s, u"cd \"$0\" && cp A.MP3 T && mv T D.MP3"_s, m_card->rootPath()}), 0);
     QTest::qWait(200);

@@ -37,7 +37,10 @@ RoomLine::RoomLine(QListWidget *list, std::function<LineCard()> card, QWidget *p
     // Rows that enter or leave were copied onto the card or taken off it, or come from another one.
     connect(model, &QAbstractItemModel::rowsInserted, this, &RoomLine::showLaterAndLook);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &RoomLine::showLaterAndLook);
-    connect(model, &QAbstractItemModel::modelReset, this, &RoomLine::showLaterAndLook);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_rowsGone = 0;
+        showLaterAndLook();
+    });
     connect(model, &QAbstractItemModel::dataChanged, this, &RoomLine::showLater);
     showTexts();
     lookAtRoom();
@@ -53,6 +56,12 @@ void RoomLine::lookAtRoom()
         QMetaObject::invokeMethod(
             this, [this, look, room] { take(look, room); }, Qt::QueuedConnection);
     });
+}
+
+void RoomLine::rowsLeftWithTheirFiles(int count)
+{
+    m_rowsGone += count;
+    showLaterAndLook();
 }
 
 void RoomLine::showLaterAndLook()
@@ -76,7 +85,13 @@ void RoomLine::showLater()
 void RoomLine::showTexts()
 {
     m_showScheduled = false;
-    setText(tracksLine() + u'\n' + roomLine());
+    const QString gone = m_rowsGone == 0 ? QString() : u" (%1 entfernt)"_s.arg(m_rowsGone);
+    setText(tracksLine() + gone + u'\n' + roomLine());
+    // The whole sentence for the pointer and for screen readers, where the line has room for a word.
+    setToolTip(m_rowsGone == 0
+                   ? QString()
+                   : u"%1 Titel sind nicht mehr auf der Karte: Ein anderes Programm hat ihre Dateien entfernt."_s.arg(
+                       m_rowsGone));
 }
 
 QString RoomLine::tracksLine() const

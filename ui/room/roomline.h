@@ -32,6 +32,9 @@ public:
 
     // Looks at the card's room anew: the card shown may have changed, or work on it ended.
     void lookAtRoom();
+    // Rows left the list since their files went from the card, removed by another program; the
+    // line says how many since the list was last filled anew.
+    void rowsLeftWithTheirFiles(int count);
 
 private:
     struct Room
@@ -55,5 +58,6 @@ private:
     bool m_showScheduled = false;
     bool m_lookScheduled = false;
     int m_look = 0;
+    int m_rowsGone = 0;
     BackgroundQueue m_queue;
 };

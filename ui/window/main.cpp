@@ -329,6 +329,7 @@ void TMainForm::removeRowsWithoutFile(const std::vector<int> &rows)
     for (auto row = rows.rbegin(); row != rows.rend(); ++row)
         m_rows.removeRow(*row);
     m_rowsLeftWithTheirFiles += static_cast<int>(rows.size());
+    RoomLabel->rowsLeftWithTheirFiles(static_cast<int>(rows.size()));
     emit rowsLeftWithTheirFilesChanged(m_rowsLeftWithTheirFiles);
 }
 
