@@ -180,10 +180,11 @@ void TrackRowsTest::longNamesAreCutWhereTheySayTheLeast_data()
     // "Nummer 1" and "Nummer 10" share "Nummer 1", but the number is no word of both.
     QTest::newRow("a number is never cut in two")
         << u"Kleines Lied Nummer 10.mp3"_s << QStringList{u"Kleines Lied Nummer 1.mp3"_s} << u"…10.mp3"_s;
-    QTest::newRow("nothing shared: cut in the middle")
-        << u"Ein sehr langer Titel ohne Nachbarn.mp3"_s << QStringList{u"Zebra.mp3"_s} << u"Ein*mp3"_s;
+    // The end that every song shares, ".mp3", says the least.
+    QTest::newRow("nothing shared: cut at the end")
+        << u"Ein sehr langer Titel ohne Nachbarn.mp3"_s << QStringList{u"Zebra.mp3"_s} << u"Ein sehr*"_s;
     QTest::newRow("what is left after the shared words still too long")
-        << u"Album - Ein sehr langer Titel ohne Ende.mp3"_s << QStringList{u"Album - Zweiter.mp3"_s} << u"…Ein*mp3"_s;
+        << u"Album - Ein sehr langer Titel ohne Ende.mp3"_s << QStringList{u"Album - Zweiter.mp3"_s} << u"…Ein*"_s;
 }
 
 void TrackRowsTest::longNamesAreCutWhereTheySayTheLeast()

@@ -35,13 +35,15 @@ QString distinctlyElided(const QString &name, const QStringList &neighbours, con
 {
     if (metrics.horizontalAdvance(name) <= width)
         return name;
+    // What a name says least is its end, most often the ".mp3" that every row shares, and the
+    // start it shares with the rows around it; what tells it apart stands right after that start.
     const qsizetype shared = sharedWords(name, neighbours);
     if (shared == 0)
-        return metrics.elidedText(name, Qt::ElideMiddle, width);
+        return metrics.elidedText(name, Qt::ElideRight, width);
     const QString ellipsis = u"…"_s;
     const QString rest = name.mid(shared);
     const int room = width - metrics.horizontalAdvance(ellipsis);
     if (room <= 0)
-        return metrics.elidedText(name, Qt::ElideMiddle, width);
-    return ellipsis + metrics.elidedText(rest, Qt::ElideMiddle, room);
+        return metrics.elidedText(name, Qt::ElideRight, width);
+    return ellipsis + metrics.elidedText(rest, Qt::ElideRight, room);
 }
