@@ -6,6 +6,7 @@
 #include "card/fat/cardflush.h"
 #include "card/fat/cardfolder.h"
 #include "card/fat/cardroot.h"
+#include "card/fat/folderslots.h"
 #include "card/fat/temporaryfile.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
@@ -242,9 +243,16 @@ private:
         std::vector<Member> members;
         std::uint64_t claimed = 0;
         std::uint64_t bytesAfter = m_progress.bytesCopied;
+        // A root folder that cannot grow, FAT16's, holds a group's temporary files and its songs'
+        // names at once, scattered as they come free: where its free entries would not hold every
+        // song left, the songs go one at a time, as the room check counts them, so that the
+        // folder's last entries go to as many songs as it said.
+        const bool oneAtATime = isRootFolderTight();
         for (; m_next < m_songs.size() && group.size() < mostSongsInGroup; ++m_next) {
             const SongSource &song = m_songs[m_next];
             if (group.size() > 0 && claimed + song.size > m_groupBytes)
+                break;
+            if (oneAtATime && group.size() > 0)
                 break;
             Member member;
             member.index = m_next;
@@ -285,6 +293,24 @@ private:
             members.push_back(std::move(member));
         }
         return members;
+    }
+
+    // Whether the songs from the next on need more entries of a root folder that cannot grow than
+    // it has free: a temporary file's and its name's, each.
+    bool isRootFolderTight() const
+    {
+        const std::optional<FolderSlots> slots = readFolderSlots(m_folder);
+        if (!slots || slots->grows)
+            return false;
+        std::uint64_t entries = 0;
+        for (std::size_t index = m_next; index < m_songs.size(); ++index) {
+            if (heldAs(index))
+                continue;
+            const std::string name = fatSafeName(nameOnCardOf(m_songs[index]));
+            entries +=
+                1 + static_cast<std::uint64_t>(entriesOfNewName(slots->codePage.systemToUtf8(name), slots->rule));
+        }
+        return entries > slots->freeCount();
     }
 
     // The name under which the card holds the song already: for a song of another format, as its

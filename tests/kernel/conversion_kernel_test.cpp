@@ -100,7 +100,7 @@ TEST_F(ConversionOnCard, ACardPulledDuringAConversionLeavesNoSongUnderItsNameTha
     // A count of writes that the copy reaches in the second song.
     const CommandResult machine =
         runOnDisks({pulled.path(), detached.path()},
-                   {cardCopyFaults(), cardProbe(), pullCard(), "30", "1000000000", library.string()});
+                   {cardCopyFaults(), cardProbe(), pullCard(), "8", "1000000000", library.string()});
     ASSERT_EQ(machine.status, 0) << machine.output;
     const std::string answer = leftByMachine("pulled.answer");
     ASSERT_NE(leftByMachine("pulled.at"), "not pulled\n");
