@@ -114,10 +114,15 @@ void setAfterAtom(const fs::path &path, const std::string &atom, std::size_t ski
     writeBytes(path, bytes);
 }
 
-const std::map<std::string, std::string> albumTags = {
-    {"title", "Grüße aus Köln"}, {"artist", "Die Ärzte"}, {"albumartist", "Various"},
-    {"album", "Sampler"},        {"disc", "2/3"},         {"track", "7/12"},
-    {"date", "2019-05-01"},      {"genre", "Rock"}};
+// Made on first use, not before main(): the tests of other files may run first.
+const std::map<std::string, std::string> &albumTags()
+{
+    static const std::map<std::string, std::string> tags = {
+        {"title", "Grüße aus Köln"}, {"artist", "Die Ärzte"}, {"albumartist", "Various"},
+        {"album", "Sampler"},        {"disc", "2/3"},         {"track", "7/12"},
+        {"date", "2019-05-01"},      {"genre", "Rock"}};
+    return tags;
+}
 
 } // namespace
 
@@ -148,7 +153,7 @@ TEST_F(SongConversion, EveryEncodersSongBecomesAConstantRateMp3WithItsTags)
         const std::string what = extensionOf(c.encoder) + " " + std::to_string(c.sampleRate) + " Hz, "
             + std::to_string(c.channels) + " channels";
         const fs::path source = scratch.path() / ("song" + extensionOf(c.encoder));
-        writeEncodedSong(source, {c.encoder, 3.5, c.sampleRate, c.channels, albumTags});
+        writeEncodedSong(source, {c.encoder, 3.5, c.sampleRate, c.channels, albumTags()});
         const fs::path mp3 = scratch.path() / "song.mp3";
         const std::string identity(40, 'a');
         ASSERT_EQ(convertInto(source, mp3, identity), card::ConversionOutcome::Converted) << what;
@@ -199,7 +204,7 @@ TEST_F(SongConversion, EveryEncodersSongBecomesAConstantRateMp3WithItsTags)
 TEST_F(SongConversion, TheProbedSizeIsTheConvertedSize)
 {
     const fs::path source = scratch.path() / "lang.flac";
-    writeEncodedSong(source, {Encoder::Flac, 20, 48000, 2, albumTags});
+    writeEncodedSong(source, {Encoder::Flac, 20, 48000, 2, albumTags()});
     const std::optional<card::ProbedSong> song = card::probeSong(source.string());
     ASSERT_TRUE(song);
     EXPECT_NEAR(song->seconds, 20, 0.01);
@@ -218,7 +223,7 @@ TEST_F(SongConversion, TheProbedSizeIsTheConvertedSize)
 TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
 {
     const fs::path flac = scratch.path() / "gut.flac";
-    writeEncodedSong(flac, {Encoder::Flac, 10, 44100, 2, albumTags});
+    writeEncodedSong(flac, {Encoder::Flac, 10, 44100, 2, albumTags()});
     const std::string flacBytes = fileContent(flac);
     const fs::path m4a = scratch.path() / "gut.m4a";
     writeEncodedSong(m4a, {Encoder::Aac, 3, 44100, 2, {}});

@@ -204,7 +204,8 @@ void TrackRowsTest::longNamesAreCutWhereTheySayTheLeast()
     if (cut < 0) {
         QCOMPARE(elided, shown);
     } else {
-        QVERIFY2(elided.startsWith(shown.left(cut)) && elided.endsWith(shown.mid(cut + 1)) && elided.contains(u'…'),
+        QVERIFY2(elided.startsWith(shown.left(cut)) && elided.endsWith(QStringView(shown).mid(cut + 1))
+                     && elided.contains(u'…'),
                  qPrintable(elided));
     }
 }
