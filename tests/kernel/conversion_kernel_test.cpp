@@ -105,7 +105,10 @@ TEST_F(ConversionOnCard, ACardPulledDuringAConversionLeavesNoSongUnderItsNameTha
     const std::string answer = leftByMachine("pulled.answer");
     ASSERT_NE(leftByMachine("pulled.at"), "not pulled\n");
     EXPECT_NE(answer.find(" eins.mp3\n"), std::string::npos) << answer;
-    EXPECT_NE(answer.find("Datei zwei.mp3 kann nicht auf die Karte kopiert werden"), std::string::npos) << answer;
+    // Pulled while its bytes go: the song that could not be written is named, or the card that went.
+    EXPECT_TRUE(answer.find("Datei zwei.mp3 kann nicht auf die Karte kopiert werden") != std::string::npos
+                || answer.find(" wurde während des Kopierens entfernt") != std::string::npos)
+        << answer;
 
     const std::optional<std::string> first = pulled.readIfReadable("eins.mp3");
     ASSERT_TRUE(first);
