@@ -158,6 +158,11 @@ private:
             const SongSource &source = m_songs[song];
             if (!source.converted)
                 continue;
+            // The room check found it on the card already, and read it for that.
+            if (!source.heldAs.empty()) {
+                m_convertedHeld[song] = source.heldAs;
+                continue;
+            }
             const FileDescriptor file = openForReading(source.path);
             if (!file.isOpen())
                 continue;
@@ -297,11 +302,16 @@ private:
 
     // Whether the songs from the next on need more entries of a root folder that cannot grow than
     // it has free: a temporary file's and its name's, each.
-    bool isRootFolderTight() const
+    bool isRootFolderTight()
     {
-        const std::optional<FolderSlots> slots = readFolderSlots(m_folder);
-        if (!slots || slots->grows)
+        // A folder that grows, or one the driver does not list entry by entry, is known after one look.
+        if (!m_rootMayRunShort)
             return false;
+        const std::optional<FolderSlots> slots = readFolderSlots(m_folder);
+        if (!slots || slots->grows) {
+            m_rootMayRunShort = false;
+            return false;
+        }
         std::uint64_t entries = 0;
         for (std::size_t index = m_next; index < m_songs.size(); ++index) {
             if (heldAs(index))
@@ -648,6 +658,8 @@ private:
     std::uint64_t m_groupBytes = firstGroupBytes;
     // Whether the card holds everything the copy changed, flushed.
     bool m_flushed = false;
+    // Whether the root folder has a fixed number of entries, as far as the copy knows yet.
+    bool m_rootMayRunShort = true;
     const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     // For each song to convert, its place among the conversions; and the songs an earlier drop
     // converted onto the card, under their names there.
