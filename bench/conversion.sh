@@ -5,7 +5,8 @@
 #   - onto a card's folder, on 1, 2 and 4 cores (taskset): the throughput of both, and how it grows
 #     with the cores (goal: at least that of ffmpeg, and at least 0.9 of linear);
 #   - the instructions a second of audio (callgrind), which load cannot move, for one song;
-#   - the peak memory for 1 and for 24 songs, which must not grow with them;
+#   - the peak memory for 1, 24 and 48 songs, which must not grow with them, and for 24 on one
+#     core: what grows is a conversion's state for each core;
 #   - the drop's whole time beside its two parts alone: the conversions on every core into memory,
 #     and the copy of the finished MP3s onto the card (goal: at most 1.1 times the larger part).
 # The card is a tmpfs of its own here: this machine's kernel has no vfat driver, and user-mode
@@ -82,28 +83,32 @@ done
 
 echo
 echo "Instructions a second of audio, one song of $song_seconds s (callgrind):"
+# Highway, which libavcodec loads through libjxl, times itself with RDTSCP as it is loaded, and
+# Valgrind 3.19 refuses that instruction where the processor does not announce it, as this
+# machine's does not. Both runs load a copy of the library whose RDTSCPs read the clock with RDTSC
+# instead: the same work for each, once, before either converts a sample.
+highway=$(ldd "$bench" | awk '/libhwy\.so/ { print $3 }')
+if [ -n "$highway" ]; then
+    mkdir -p "$work/highway"
+    perl -0777 -pe 's/\x0f\x01\xf9/\x0f\x31\x90/g' "$highway" >"$work/highway/$(basename "$highway")"
+fi
 instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    LD_LIBRARY_PATH=$work/highway valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-ours=$(instructions "$bench" memory "${songs[0]}" || true)
+ours=$(instructions "$bench" memory "${songs[0]}")
 theirs=$(instructions ffmpeg -v error -y -threads 1 -i "${songs[0]}" -c:a libmp3lame -b:a 192k -id3v2_version 3 \
-    -write_id3v1 1 "$card/one.mp3" || true)
-if [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -gt 1000000000 ]; then
-    echo "  conversion: $((ours / song_seconds)), ffmpeg: $((theirs / song_seconds));" \
-        "conversion / ffmpeg: $(ratio "$ours" "$theirs")"
-else
-    # Valgrind 3.19, Debian 12's, stops at the RDTSCP instruction that the system's clock reads on
-    # some processors, before a song is converted.
-    echo "  callgrind could not run the conversion to its end on this machine (conversion: ${ours:-none}," \
-        "ffmpeg: ${theirs:-none} instructions)"
-fi
+    -write_id3v1 1 "$card/one.mp3")
+echo "  conversion: $((ours / song_seconds)), ffmpeg: $((theirs / song_seconds));" \
+    "conversion / ffmpeg: $(ratio "$ours" "$theirs")"
 
 echo
 echo "Peak memory of the conversions:"
-one=$("$bench" memory "${songs[0]}" | sed 's/.* \([0-9]*\) KiB/\1/')
-all=$("$bench" memory "${songs[@]}" | sed 's/.* \([0-9]*\) KiB/\1/')
-echo "  1 song: $one KiB, 24 songs: $all KiB"
+peak() { "$@" | sed 's/.* \([0-9]*\) KiB/\1/'; }
+# A conversion at a time for each core: what grows with the cores is their codecs' state.
+echo "  1 song: $(peak "$bench" memory "${songs[0]}") KiB, 24 songs: $(peak "$bench" memory "${songs[@]}") KiB," \
+    "48 songs: $(peak "$bench" memory "${songs[@]}" "${songs[@]}") KiB ($(nproc) conversions at once);" \
+    "on one core, 24 songs: $(peak taskset -c 0 "$bench" memory "${songs[@]}") KiB"
 
 echo
 echo "The drop against its two parts alone, on every core:"

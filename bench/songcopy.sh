@@ -2,6 +2,8 @@
 # Copying songs onto a FAT32 card under the kernel's vfat driver, in user-mode Linux, as a drop
 # onto the list does, against cp and sync of the same files onto the same card in the same machine:
 # the median of RUNS runs each, taken in turns, with the machine's page cache dropped before each.
+# The copy is timed as the program times it, from opening the card to its last flush; cp and sync
+# as whole commands.
 # Each case runs on two cards: a plain one, and one whose cache flushes are slow (the device
 # mapper's delay target holds each flush FLUSH_MS milliseconds, 20 unless told: two ticks of the
 # machine's clock; a CompactFlash card takes several to tens of milliseconds), with reads and
@@ -58,12 +60,22 @@ if [ "${1-}" = --inside ]; then
         after=$(card_counts)
         echo "$ms $before $after" | awk '{ print $1, $4 - $2, $5 - $3 }'
     }
+    # The same for the copy, timed by the copy itself, from opening the card to the last flush:
+    # the program has loaded its libraries (FFmpeg's, Qt's, a hundred and forty in all) long before
+    # a drop, and loading them cold from the host's folders takes this machine half a second.
+    copy_counted() {
+        local before after ms
+        before=$(card_counts)
+        ms=$("$bench" "$CARD" "$@" | awk '{ print $3 }')
+        after=$(card_counts)
+        echo "$ms $before $after" | awk '{ print $1, $4 - $2, $5 - $3 }'
+    }
     # The medians of the copy's and cp's times for the songs given, and what the card took in the
     # last run of each: "COPY_MS CP_MS COPY_WRITES COPY_FLUSHES CP_WRITES CP_FLUSHES".
     copy_against_cp() {
         local copies=() cps=() i copy cp
         for ((i = 0; i < runs; i++)); do
-            empty_card && cold && copy=$(run_counted "$bench" "$CARD" "$@")
+            empty_card && cold && copy=$(copy_counted "$@")
             empty_card && cold && cp=$(run_counted cp_and_sync "$@")
             copies+=("${copy%% *}") cps+=("${cp%% *}")
         done
