@@ -10,6 +10,7 @@
 #include "card/convert/convertiblesong.h"
 #include "card/fat/cardfolder.h"
 #include "card/fat/cardroot.h"
+#include "card/files/openfilelimit.h"
 #include "card/songs/songcopy.h"
 
 #include <sys/resource.h>
@@ -58,6 +59,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: conversion_bench drop CARD_ROOT SONG... | memory SONG...\n");
         return 2;
     }
+    // As the program does at its start.
+    card::raiseOpenFileLimit();
     const auto start = std::chrono::steady_clock::now();
     std::vector<card::SongSource> songs;
     for (int i = first; i < argc; ++i) {

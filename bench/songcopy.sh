@@ -90,7 +90,7 @@ if [ "${1-}" = --inside ]; then
         awk -v copy="$copy" -v cp="$cp" -v songs=$# 'BEGIN { printf "%.0f %.0f\n", copy / songs, cp / songs }'
     }
     throughput() { awk -v bytes="$1" -v ms="$2" 'BEGIN { printf "%.1f", bytes / 1048576 / (ms / 1000) }'; }
-    a_song() { awk -v n="$1" -v songs="$2" 'BEGIN { printf "%.2f", n / songs }'; }
+    a_song() { awk -v n="$1" -v songs="$2" 'BEGIN { printf "%.3f", n / songs }'; }
     bytes_of() { cat "$@" | wc -c; }
     # One case's figures for the songs given, and what their copy costs a song.
     report() {

@@ -3,6 +3,7 @@
 
 #include "card/fat/cardfolder.h"
 #include "card/fat/cardroot.h"
+#include "card/files/openfilelimit.h"
 #include "card/songs/songcopy.h"
 
 #include <sys/resource.h>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
     for (int i = 2; i < argc; ++i)
         songs.push_back({argv[i], std::filesystem::file_size(argv[i])});
 
+    // As the program does at its start.
+    card::raiseOpenFileLimit();
     const auto start = std::chrono::steady_clock::now();
     const card::CardRoot root(argv[1]);
     const card::SongCopyResult result =

@@ -10,6 +10,7 @@
 #include "card/fat/temporaryfile.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
+#include "card/files/openfilelimit.h"
 #include "card/files/pathparts.h"
 #include "card/files/readfailures.h"
 #include "card/files/systemerror.h"
@@ -96,16 +97,24 @@ std::string failureText(Step step, std::error_code error, const std::string &nam
 }
 
 // The bounds of a group of songs written together (see SongGroup). Three flushes a group make
-// a flush for every 85 songs or more at most, where each song used to take five. A card that is
+// a flush for every 340 songs or more at most, where each song used to take five. A card that is
 // pulled, or a computer that loses power, costs at most the songs of the group under way, that
 // is at most a few seconds of copying.
-constexpr std::size_t mostSongsInGroup = 256;
+constexpr std::size_t mostSongsInGroup = 1024;
 constexpr auto longestGroup = std::chrono::seconds(3);
 // What the first group may claim, before the card's speed is known; each later group takes what
 // the one before it wrote in the time a group may last.
 constexpr std::uint64_t firstGroupBytes = std::uint64_t{256} << 20;
 constexpr std::uint64_t fewestGroupBytes = std::uint64_t{4} << 20;
 constexpr std::uint64_t mostGroupBytes = std::uint64_t{1} << 30;
+
+// A group holds two descriptors a song it writes. It takes at most a quarter of the files the
+// process may hold open, so that the window, the conversions and the system's libraries never
+// find none left; the songs beyond are the next group's.
+std::size_t songsOneGroupMayOpen()
+{
+    return std::clamp<std::size_t>(openFileLimit() / 4, 1, mostSongsInGroup);
+}
 
 bool isOutOfFileDescriptors(std::error_code error)
 {
@@ -253,7 +262,8 @@ private:
         // song left, the songs go one at a time, as the room check counts them, so that the
         // folder's last entries go to as many songs as it said.
         const bool oneAtATime = isRootFolderTight();
-        for (; m_next < m_songs.size() && group.size() < mostSongsInGroup; ++m_next) {
+        const std::size_t songsAtMost = songsOneGroupMayOpen();
+        for (; m_next < m_songs.size() && group.size() < songsAtMost; ++m_next) {
             const SongSource &song = m_songs[m_next];
             if (group.size() > 0 && claimed + song.size > m_groupBytes)
                 break;
