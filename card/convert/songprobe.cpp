@@ -12,6 +12,17 @@ namespace {
 // FAT stores a file's length in 32 bits.
 constexpr std::uint64_t largestFatFile = 0xffffffffULL;
 
+// Hours of audio from a file that holds next to nothing, ten hours of silence say, would take
+// every core for minutes and fill the card with what plays as nothing. The codecs in use keep
+// far more a second, even for speech (Opus at its least, 6 kbit/s, keeps 750 bytes).
+constexpr double longestSparseSeconds = 3600;
+constexpr double fewestBytesPerSecond = 300;
+
+bool isSparse(double seconds, std::int64_t length)
+{
+    return seconds > longestSparseSeconds && static_cast<double>(length) < seconds * fewestBytesPerSecond;
+}
+
 std::uint64_t id3v2Size(const SourceTags &tags)
 {
     // A tag's header, and each frame's header, its encoding byte and its text, at most twice as
@@ -45,7 +56,7 @@ std::optional<ProbedSong> probeSong(const std::string &path)
     if (!source)
         return std::nullopt;
     ProbedSong song{readSourceTags(*source->format, *source->audio), sourceSeconds(*source)};
-    if (!(song.seconds >= 0) || claimsMoreThanItHolds(*source)
+    if (!(song.seconds >= 0) || claimsMoreThanItHolds(*source) || isSparse(song.seconds, source->length)
         || convertedSize(song.seconds, song.tags) > largestFatFile)
         return std::nullopt;
     return song;

@@ -17,8 +17,9 @@ struct ProbedSong
 
 // The song at the path, or nothing when its content is no audio that can be converted, or tells
 // no length, or a length whose MP3 no FAT card could hold: a header that claims days of audio
-// lies, or names a song that cannot go onto the card whole. Reads only the file's head, within
-// a bound.
+// lies, or names a song that cannot go onto the card whole. Nor is a file a song that claims more
+// than an hour from less than 300 bytes a second of it. Reads only the file's head, within a
+// bound.
 std::optional<ProbedSong> probeSong(const std::string &path);
 
 // The size of the MP3 that a song of that length becomes: its audio at the constant bit rate, its

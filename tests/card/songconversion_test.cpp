@@ -275,6 +275,18 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
              writeBytes(path, bytes);
          },
          NotAtAllButCutToWhatItHolds},
+        // Ten hours of silence, a megabyte as flac codes it, that would take every core for
+        // minutes and the card's room for an hour's music.
+        {"Stille.flac",
+         [](const fs::path &path) {
+             const fs::path zeros = path.string() + ".raw";
+             writeBytes(zeros, "");
+             fs::resize_file(zeros, std::uintmax_t{36000} * 8000 * 2);
+             commandOutput({"flac", "-s", "-f", "--force-raw-format", "--endian=little", "--sign=signed",
+                            "--channels=1", "--bps=16", "--sample-rate=8000", "-o", path.string(), zeros.string()});
+             fs::remove(zeros);
+         },
+         ByTheLook},
         // An MP4 whose table of sample sizes claims a billion entries, gigabytes to hold.
         {"Tabelle.m4a",
          [&](const fs::path &path) {
