@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -54,6 +58,31 @@ card::ConversionOutcome convertInto(const fs::path &source, const fs::path &targ
     conversion.join();
     std::ofstream(target, std::ios::binary) << bytes;
     return outcome;
+}
+
+// The most memory, in KiB, that a process of its own takes to look at the song and convert it,
+// the bytes taken as the card's writer takes them and let go.
+long peakKibToConvert(const fs::path &source)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (card::probeSong(source.string())) {
+            card::ConvertedSong song(std::size_t{1} << 20);
+            const std::atomic_bool stop = false;
+            std::thread conversion([&] { card::convertSong({source.string(), {}}, song, stop); });
+            for (card::ConvertedSong::Taken taken = song.take(std::chrono::milliseconds(100));
+                 taken.kind != card::ConvertedSong::Taken::Finished && taken.kind != card::ConvertedSong::Taken::Failed;
+                 taken = song.take(std::chrono::milliseconds(100))) {
+            }
+            conversion.join();
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    rusage usage = {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return -1;
+    return usage.ru_maxrss;
 }
 
 QJsonObject json(const std::string &text)
@@ -287,6 +316,19 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
              fs::remove(zeros);
          },
          ByTheLook},
+        // A cover of 100 MB, as mutagen puts it into an MP4's tags: no picture is read whole.
+        {"Bild.m4a",
+         [&](const fs::path &path) {
+             fs::copy_file(m4a, path);
+             commandOutput({"/usr/bin/python3", "-c",
+                            "import os, sys\n"
+                            "from mutagen.mp4 import MP4, MP4Cover\n"
+                            "song = MP4(sys.argv[1])\n"
+                            "song['covr'] = [MP4Cover(os.urandom(100 << 20), imageformat=MP4Cover.FORMAT_JPEG)]\n"
+                            "song.save()\n",
+                            path.string()});
+         },
+         ByTheLook},
         // An MP4 whose table of sample sizes claims a billion entries, gigabytes to hold.
         {"Tabelle.m4a",
          [&](const fs::path &path) {
@@ -295,9 +337,15 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
          },
          ByTheLook},
     };
+    // What a good song of the same kind takes, beside which no crafted file takes much more.
+    const long ordinaryKib = peakKibToConvert(flac);
+    ASSERT_GT(ordinaryKib, 0);
     for (const auto &c : cases) {
         const fs::path source = scratch.path() / c.name;
         c.make(source);
+        const long peakKib = peakKibToConvert(source);
+        EXPECT_GT(peakKib, 0) << c.name;
+        EXPECT_LE(peakKib, ordinaryKib + 64 * 1024) << c.name;
         const std::optional<card::ProbedSong> probed = card::probeSong(source.string());
         EXPECT_EQ(probed.has_value(), c.found != ByTheLook) << c.name;
         if (!probed)
