@@ -70,9 +70,9 @@ long peakKibToConvert(const fs::path &source)
             card::ConvertedSong song(std::size_t{1} << 20);
             const std::atomic_bool stop = false;
             std::thread conversion([&] { card::convertSong({source.string(), {}}, song, stop); });
-            for (card::ConvertedSong::Taken taken = song.take(std::chrono::milliseconds(100));
-                 taken.kind != card::ConvertedSong::Taken::Finished && taken.kind != card::ConvertedSong::Taken::Failed;
-                 taken = song.take(std::chrono::milliseconds(100))) {
+            for (bool more = true; more;) {
+                const card::ConvertedSong::Taken::Kind kind = song.take(std::chrono::milliseconds(100)).kind;
+                more = kind != card::ConvertedSong::Taken::Finished && kind != card::ConvertedSong::Taken::Failed;
             }
             conversion.join();
         }
