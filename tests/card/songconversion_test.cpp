@@ -345,7 +345,7 @@ TEST_F(SongConversion, CutCorruptAndCraftedFilesAreNoSongs)
         c.make(source);
         const long peakKib = peakKibToConvert(source);
         EXPECT_GT(peakKib, 0) << c.name;
-        EXPECT_LE(peakKib, ordinaryKib + 64 * 1024) << c.name;
+        EXPECT_LE(peakKib, ordinaryKib + 64L * 1024) << c.name;
         const std::optional<card::ProbedSong> probed = card::probeSong(source.string());
         EXPECT_EQ(probed.has_value(), c.found != ByTheLook) << c.name;
         if (!probed)
