@@ -31,6 +31,7 @@ public:
     // may start.
     ConvertedSong &song(std::size_t job);
     void release(std::size_t job);
+    const ConversionJob &job(std::size_t job) const { return m_jobs[job]; }
 
 private:
     void convertSongs();

@@ -176,13 +176,14 @@ private:
             if (!file.isOpen())
                 continue;
             const std::string ownName = fatSafeName(nameOnCardOf(source));
-            const auto place = placeOnCard(m_folder, ownName, sameSongAs(source, file.get()));
+            std::string identity = sourceIdentity(file.get());
+            const auto place = placeOnCard(m_folder, ownName, convertedFrom(identity));
             if (place && place->onCard == NameOnCard::SameSong) {
                 m_convertedHeld[song] = place->name;
                 continue;
             }
             m_jobOf[song] = jobs.size();
-            jobs.push_back({source.path, sourceIdentity(file.get())});
+            jobs.push_back({source.path, std::move(identity)});
         }
         if (!jobs.empty())
             m_conversions = std::make_unique<ConversionPool>(std::move(jobs));
@@ -442,7 +443,10 @@ private:
     bool giveName(SongGroup &group, std::vector<Member> &members, std::size_t i)
     {
         Member &member = members[i];
-        const SameSongTest isSameSong = sameSongAs(m_songs[member.index], member.source.get());
+        // A converted song's source was known when its conversion began.
+        const SameSongTest isSameSong = m_songs[member.index].converted
+            ? convertedFrom(m_conversions->job(m_jobOf.at(member.index)).identity)
+            : sameSongAs(m_songs[member.index], member.source.get());
         auto place = placeOnCard(m_folder, member.ownNames[member.ownName], isSameSong);
         for (;;) {
             if (!place) {

@@ -53,10 +53,13 @@ SameSongTest sameSongAs(const SongSource &song, int source)
 {
     if (!song.converted)
         return [source](int onCard) { return holdSameBytes(source, onCard); };
-    // A source that cannot be read names no song on the card.
-    return [identity = sourceIdentity(source)](int onCard) {
-        return !identity.empty() && carriesIdentity(onCard, identity);
-    };
+    return convertedFrom(sourceIdentity(source));
+}
+
+SameSongTest convertedFrom(std::string identity)
+{
+    return
+        [identity = std::move(identity)](int onCard) { return !identity.empty() && carriesIdentity(onCard, identity); };
 }
 
 std::optional<SongPlace> placeOnCard(int folder, const std::string &ownName, const SameSongTest &isSameSong,

@@ -31,6 +31,10 @@ using SameSongTest = std::function<bool(int onCard)>;
 // sourceIdentity), so that it is not converted again to be compared.
 SameSongTest sameSongAs(const SongSource &song, int source);
 
+// The test for a song converted from the source of that identity: an empty one, of a source that
+// could not be read, names no song on the card.
+SameSongTest convertedFrom(std::string identity);
+
 // The first of the song's names, its own (number 1) and the numbered ones, from `firstNumber` on,
 // that is free in the folder or holds the song already; nothing when none of them will do.
 std::optional<SongPlace> placeOnCard(int folder, const std::string &ownName, const SameSongTest &isSameSong,
