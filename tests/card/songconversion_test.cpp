@@ -60,22 +60,13 @@ card::ConversionOutcome convertInto(const fs::path &source, const fs::path &targ
     return outcome;
 }
 
-// The most memory, in KiB, that a process of its own takes to look at the song and convert it,
-// the bytes taken as the card's writer takes them and let go.
+// The most memory, in KiB, that a process of its own takes to look at the song and convert it.
 long peakKibToConvert(const fs::path &source)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (card::probeSong(source.string())) {
-            card::ConvertedSong song(std::size_t{1} << 20);
-            const std::atomic_bool stop = false;
-            std::thread conversion([&] { card::convertSong({source.string(), {}}, song, stop); });
-            for (bool more = true; more;) {
-                const card::ConvertedSong::Taken::Kind kind = song.take(std::chrono::milliseconds(100)).kind;
-                more = kind != card::ConvertedSong::Taken::Finished && kind != card::ConvertedSong::Taken::Failed;
-            }
-            conversion.join();
-        }
+        if (card::probeSong(source.string()))
+            convertInto(source, "/dev/null");
         ::_exit(0);
     }
     int status = 0;
