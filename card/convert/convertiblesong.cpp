@@ -2,7 +2,6 @@
 
 #include "card/files/pathparts.h"
 #include "convertiblenames.h"
-#include "songprobe.h"
 
 namespace card {
 
@@ -11,7 +10,12 @@ std::optional<SongSource> convertibleSong(const std::string &path)
     const std::optional<ProbedSong> song = probeSong(path);
     if (!song)
         return std::nullopt;
-    return SongSource{path, convertedSize(song->seconds, song->tags), true};
+    return convertibleSong(path, *song);
+}
+
+SongSource convertibleSong(const std::string &path, const ProbedSong &song)
+{
+    return SongSource{path, convertedSize(song.seconds, song.tags), true};
 }
 
 std::string nameOnCardOf(const SongSource &song)

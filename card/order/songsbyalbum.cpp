@@ -62,15 +62,15 @@ std::vector<std::size_t> songsTiedButForName(const std::vector<core::AlbumPlace>
 
 } // namespace
 
-std::optional<std::vector<core::AlbumPlace>> readAlbumPlaces(const std::vector<std::string> &paths,
-                                                             const ReadingProgress &progress)
+std::optional<std::vector<core::AlbumPlace>>
+readAlbumPlaces(const std::vector<std::string> &paths, const ReadingProgress &progress, const TagReading &readTags)
 {
     DistinctTexts artists;
     DistinctTexts albums;
     std::vector<core::AlbumPlace> places(paths.size());
     for (std::size_t song = 0; song < paths.size(); ++song) {
         // A batch file is no song: whatever its bytes may look like, it follows the songs, by name.
-        SongTags tags = core::endsWithIgnoringCase(paths[song], ".bat") ? SongTags() : readSongTags(paths[song]);
+        SongTags tags = core::endsWithIgnoringCase(paths[song], ".bat") ? SongTags() : readTags(paths[song]);
         places[song].artist = artists.add(std::move(tags.albumArtist.empty() ? tags.artist : tags.albumArtist));
         places[song].hasAlbum = !tags.album.empty();
         places[song].album = albums.add(std::move(tags.album));
@@ -102,7 +102,8 @@ std::optional<std::vector<core::AlbumPlace>> readAlbumPlaces(const std::vector<s
 std::optional<std::vector<int>> orderSongsByAlbum(const std::vector<std::string> &paths,
                                                   const ReadingProgress &progress)
 {
-    const std::optional<std::vector<core::AlbumPlace>> places = readAlbumPlaces(paths, progress);
+    const std::optional<std::vector<core::AlbumPlace>> places =
+        readAlbumPlaces(paths, progress, [](const std::string &path) { return readSongTags(path); });
     if (!places)
         return std::nullopt;
     return core::albumOrder(*places);

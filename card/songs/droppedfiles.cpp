@@ -9,10 +9,12 @@
 #include "card/files/pathparts.h"
 #include "card/order/naturalorder.h"
 #include "card/order/songsbyalbum.h"
+#include "card/tags/songtags.h"
 
 #include "core/asciicase.h"
 
 #include <QFile>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -54,10 +56,12 @@ public:
                 m_dropped.unreadable.push_back(path);
         } else if (S_ISREG(status.st_mode) && isConvertibleName(path)) {
             // Only its content tells a song: a file that merely bears such a name cannot be read.
-            if (std::optional<SongSource> song = convertibleSong(path))
-                m_dropped.songs.push_back(std::move(*song));
-            else
+            if (const std::optional<ProbedSong> song = probeSong(path)) {
+                m_dropped.songs.push_back(convertibleSong(path, *song));
+                m_probedTags.emplace(path, albumTagsOf(song->tags));
+            } else {
                 m_dropped.unreadable.push_back(path);
+            }
         } else if (!inFolder || !isAlbumCompanion(path)) {
             m_dropped.others.push_back(fileNameOfPath(path));
         }
@@ -76,6 +80,12 @@ public:
     }
 
     DroppedFiles &dropped() { return m_dropped; }
+    // The album's tags of a dropped song, from its look where a look was taken.
+    SongTags tagsOf(const std::string &path) const
+    {
+        const auto probed = m_probedTags.find(path);
+        return probed == m_probedTags.end() ? readSongTags(path) : probed->second;
+    }
     std::vector<SongSource> &playlistSongs() { return m_playlistSongs; }
     std::size_t found() const { return m_found; }
 
@@ -105,6 +115,7 @@ private:
     DroppedFiles m_dropped;
     std::vector<SongSource> m_playlistSongs;
     std::set<std::pair<dev_t, ino_t>> m_seen;
+    std::map<std::string, SongTags> m_probedTags;
 };
 
 } // namespace
@@ -128,9 +139,12 @@ std::optional<DroppedFiles> collectDroppedFiles(const std::vector<std::string> &
     std::vector<std::string> songPaths;
     for (const SongSource &song : dropped.songs)
         songPaths.push_back(song.path);
-    std::optional<std::vector<core::AlbumPlace>> places = readAlbumPlaces(songPaths, [&](std::size_t read) {
-        return progress({walk.found(), read});
-    });
+    std::optional<std::vector<core::AlbumPlace>> places = readAlbumPlaces(
+        songPaths,
+        [&](std::size_t read) {
+            return progress({walk.found(), read});
+        },
+        [&walk](const std::string &path) { return walk.tagsOf(path); });
     if (!places)
         return std::nullopt;
     // Songs without an album keep the order they were found in, the order of their paths, where

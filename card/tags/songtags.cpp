@@ -49,23 +49,21 @@ bool givesAll(const AlbumFields &tag)
     return true;
 }
 
-// A song of another format: its tags as FFmpeg's demuxer reads them, within the probe's bounds.
-// A file whose content is no song counts as one without tags.
-SongTags otherFormatsTags(const std::string &path)
-{
-    const std::optional<ProbedSong> song = probeSong(path);
-    if (!song)
-        return {};
-    return {song->tags.albumArtist, song->tags.artist, song->tags.album, leadingNumber(song->tags.disc),
-            leadingNumber(song->tags.track)};
-}
-
 } // namespace
+
+SongTags albumTagsOf(const SourceTags &tags)
+{
+    return {tags.albumArtist, tags.artist, tags.album, leadingNumber(tags.disc), leadingNumber(tags.track)};
+}
 
 SongTags readSongTags(const std::string &path)
 {
-    if (isConvertibleName(path))
-        return otherFormatsTags(path);
+    // A song of another format: its tags as FFmpeg's demuxer reads them, within the probe's
+    // bounds. A file whose content is no song counts as one without tags.
+    if (isConvertibleName(path)) {
+        const std::optional<ProbedSong> song = probeSong(path);
+        return song ? albumTagsOf(song->tags) : SongTags();
+    }
     SongFile song(path);
     return readSongTags(song);
 }

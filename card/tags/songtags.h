@@ -28,4 +28,9 @@ SongTags readSongTags(const std::string &path);
 // The same from the song's bytes.
 SongTags readSongTags(SongBytes &song);
 
+struct SourceTags;
+
+// What the tags of a song of another format, as its probe read them, say about its album.
+SongTags albumTagsOf(const SourceTags &tags);
+
 } // namespace card
