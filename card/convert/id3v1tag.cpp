@@ -1,5 +1,7 @@
 #include "id3v1tag.h"
 
+#include "card/text/utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <span>
@@ -16,21 +18,16 @@ void putLatin1(std::string_view text, std::span<std::uint8_t> into)
     std::size_t at = 0;
     for (std::size_t k = 0; k < text.size() && at < into.size(); ++at) {
         const auto lead = static_cast<unsigned char>(text[k]);
-        std::size_t length = lead < 0x80 ? 1
-            : (lead >> 5) == 0x6         ? 2
-            : (lead >> 4) == 0xe         ? 3
-            : (lead >> 3) == 0x1e        ? 4
-                                         : 1;
-        length = std::min(length, text.size() - k);
-        if (lead < 0x80) {
+        const std::size_t length = utf8CharacterLength(text.substr(k));
+        if (length == 1) {
             into[at] = lead;
-        } else if (length == 2 && lead <= 0xc3 && (static_cast<unsigned char>(text[k + 1]) & 0xc0) == 0x80) {
+        } else if (length == 2 && lead <= 0xc3) {
             into[at] =
                 static_cast<std::uint8_t>(((lead & 0x1f) << 6) | (static_cast<unsigned char>(text[k + 1]) & 0x3f));
         } else {
             into[at] = '?';
         }
-        k += length;
+        k += std::max<std::size_t>(length, 1);
     }
 }
 

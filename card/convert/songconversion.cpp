@@ -1,5 +1,7 @@
 #include "songconversion.h"
 
+#include "card/fat/largestfile.h"
+
 #include "convertedsong.h"
 #include "ffmpegowners.h"
 #include "id3v1tag.h"
@@ -18,9 +20,6 @@ extern "C" {
 namespace card {
 
 namespace {
-
-// FAT stores a file's length in 32 bits.
-constexpr std::int64_t largestFatFile = 0xffffffffLL;
 
 // How much longer than its header said a song may turn out: formats without a length in their
 // header (ADTS, Ogg without its last page) give an estimate only.
@@ -267,7 +266,7 @@ private:
             av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_muxer->streams[0]->time_base);
             const int written = av_write_frame(m_muxer.get(), m_packet.get());
             av_packet_unref(m_packet.get());
-            if (written < 0 || m_output.size() > largestFatFile)
+            if (written < 0 || static_cast<std::uint64_t>(m_output.size()) > largestFatFile)
                 return false;
         }
     }

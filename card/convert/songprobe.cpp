@@ -1,5 +1,7 @@
 #include "songprobe.h"
 
+#include "card/fat/largestfile.h"
+
 #include "mp3format.h"
 #include "sourceinput.h"
 
@@ -8,9 +10,6 @@
 namespace card {
 
 namespace {
-
-// FAT stores a file's length in 32 bits.
-constexpr std::uint64_t largestFatFile = 0xffffffffULL;
 
 // Hours of audio from a file that holds next to nothing, ten hours of silence say, would take
 // every core for minutes and fill the card with what plays as nothing. The codecs in use keep

@@ -3,6 +3,7 @@
 #include "card/convert/convertiblesong.h"
 #include "card/fat/cardroot.h"
 #include "card/fat/folderslots.h"
+#include "card/fat/largestfile.h"
 #include "card/files/filedescriptor.h"
 #include "card/files/filereading.h"
 #include "card/files/pathparts.h"
@@ -19,9 +20,6 @@
 namespace card {
 
 namespace {
-
-// FAT stores a file's length in 32 bits.
-constexpr std::uint64_t largestFatFile = 0xffffffffULL;
 
 std::uint64_t roundedUp(std::uint64_t bytes, std::uint64_t unit)
 {
