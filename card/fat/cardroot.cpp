@@ -57,11 +57,6 @@ std::error_code CardRoot::renameWithoutReplacing(const std::string &from, const 
     return checked(::renameat2(m_folder.get(), from.c_str(), m_folder.get(), to.c_str(), RENAME_NOREPLACE));
 }
 
-std::error_code CardRoot::rename(const std::string &from, const std::string &to) const
-{
-    return checked(::renameat(m_folder.get(), from.c_str(), m_folder.get(), to.c_str()));
-}
-
 std::error_code CardRoot::remove(const std::string &name) const
 {
     return checked(::unlinkat(m_folder.get(), name.c_str(), 0));

@@ -40,8 +40,6 @@ public:
     FileDescriptor openIn(const std::string &name, int flags, mode_t mode = 0) const;
     // Renames within the folder; fails where `to` exists already.
     std::error_code renameWithoutReplacing(const std::string &from, const std::string &to) const;
-    // Renames within the folder, over a file of that name.
-    std::error_code rename(const std::string &from, const std::string &to) const;
     std::error_code remove(const std::string &name) const;
 
 private:

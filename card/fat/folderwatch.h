@@ -17,8 +17,6 @@ public:
     // Watches the folder open at the descriptor, which must stay open as long as the watch.
     explicit FolderWatch(int folder);
 
-    bool isWatching() const { return m_changes.isOpen(); }
-
     // Waits until names have left the folder and gives them; or until wake() is called, and then
     // gives none. Nothing once the folder is gone or its volume unmounted: the watch has ended.
     std::optional<std::vector<std::string>> waitForRemovals();

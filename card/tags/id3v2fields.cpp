@@ -313,7 +313,6 @@ AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
     // where that one stops; but only the frames of the album fields are parsed, so that no other
     // frame (a chapter holding chapters, thousands of levels deep) costs more than its header.
     std::size_t position = 0;
-    std::size_t end = frames.size();
     if (header->extendedHeader) {
         const std::string_view sizeBytes = frames.at(0, 4);
         if (sizeBytes.size() == 4) {
@@ -329,7 +328,7 @@ AlbumFields id3v2Fields(SongBytes &song, std::string_view start)
     const std::size_t frameHeaderSize = version == 2 ? 6 : 10;
     std::string content;
     bool complete = false;
-    while (position + frameHeaderSize < end && !complete) {
+    while (position + frameHeaderSize < frames.size() && !complete) {
         const std::string_view headerBytes = frames.at(position, frameHeaderSize);
         if (headerBytes.size() < frameHeaderSize || headerBytes[0] == '\0')
             break;
