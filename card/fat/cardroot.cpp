@@ -35,7 +35,8 @@ CardPlace CardRoot::placeFor(const std::optional<VolumeId> &card) const
 {
     if (!isOpen() || !card || m_volume != card)
         return CardPlace::CardGone;
-    return keepsFilesOnComputersOwnVolume(m_folder.get()) ? CardPlace::ComputersOwnVolume : CardPlace::OnTheCard;
+    return keepsFilesOnComputersOwnVolume(m_volume->device, m_mountNumber) ? CardPlace::ComputersOwnVolume
+                                                                           : CardPlace::OnTheCard;
 }
 
 bool CardRoot::isStillMounted() const

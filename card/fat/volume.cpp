@@ -112,18 +112,14 @@ std::optional<VolumeId> volumeOf(const std::string &folder)
     return volumeOfFolder(opened.get());
 }
 
-bool keepsFilesOnComputersOwnVolume(int folder)
+bool keepsFilesOnComputersOwnVolume(dev_t device, std::optional<unsigned> mountNumber)
 {
-    struct stat status = {};
-    if (::fstat(folder, &status) != 0)
-        return false;
-    if (isComputersOwnDevice(status.st_dev))
+    if (isComputersOwnDevice(device))
         return true;
-    const std::optional<unsigned> number = mountTableNumberOf(folder);
-    if (!number)
+    if (!mountNumber)
         return false;
     std::ifstream mountInfo("/proc/self/mountinfo");
-    const std::optional<MountLine> mount = mountNumbered(mountInfo, *number);
+    const std::optional<MountLine> mount = mountNumbered(mountInfo, *mountNumber);
     if (!mount || mount->fileSystem != "overlay")
         return false;
     const std::optional<dev_t> upper = deviceOf(superOption(mount->superOptions, "upperdir"));

@@ -43,9 +43,10 @@ enum class CardPlace {
     ComputersOwnVolume,
 };
 
-// Whether the open folder's files are kept on the computer's own volumes: it is on the volume of
-// the system's root or of the home folder, or it is an overlay whose upper folder, where whatever
-// is written into it goes, is on one of them.
-bool keepsFilesOnComputersOwnVolume(int folder);
+// Whether the files of a folder on the device, of the mount numbered so in the mount table, are
+// kept on the computer's own volumes: it is on the volume of the system's root or of the home
+// folder, or it is an overlay whose upper folder, where whatever is written into it goes, is on one
+// of them.
+bool keepsFilesOnComputersOwnVolume(dev_t device, std::optional<unsigned> mountNumber);
 
 } // namespace card
