@@ -2,7 +2,7 @@
 
 #include "droppedplaylistsmessage.h"
 #include "namelist.h"
-#include "ui/messages/applicationtitle.h"
+#include "ui/messages/informationbox.h"
 #include "ui/tracklist/checklistrows.h"
 #include "ui/work/slowcardwork.h"
 #include "ui/work/workprogress.h"
@@ -16,7 +16,6 @@
 #include "core/failure.h"
 
 #include <QFile>
-#include <QMessageBox>
 
 #include <algorithm>
 
@@ -33,9 +32,7 @@ void tellPassedOver(const std::vector<std::string> &others, const std::vector<st
     if (!unreadable.empty())
         parts << u"Diese Titel und Ordner konnten nicht gelesen werden und wurden nicht kopiert:\n\n"_s
                 + nameList(unreadable, unreadable.size());
-    QMessageBox box(QMessageBox::Information, applicationTitle(), parts.join(u"\n\n"_s), QMessageBox::Ok, window);
-    box.setObjectName(u"PassedOverFiles"_s);
-    box.exec();
+    showInformationBox(window, u"PassedOverFiles"_s, parts.join(u"\n\n"_s));
 }
 
 // The walk through the dropped folders first, then the songs' tags.

@@ -2,6 +2,7 @@
 
 #include "ui/drop/namelist.h"
 #include "ui/messages/applicationtitle.h"
+#include "ui/messages/informationbox.h"
 #include "ui/tracklist/checklistrows.h"
 #include "ui/work/slowcardwork.h"
 
@@ -52,9 +53,7 @@ void tellRemoved(const std::vector<card::SongToRemove> &songs, const card::Remov
         paragraphs << u"Diese Titel stehen auf der Karte nicht mehr so, wie die Liste sie zeigt, und wurden nicht "
                       u"gelöscht:\n\n"_s
                 + nameList(namesOf(songs, result.changed), result.changed.size());
-    QMessageBox box(QMessageBox::Information, applicationTitle(), paragraphs.join(u"\n\n"_s), QMessageBox::Ok, window);
-    box.setObjectName(u"SongsRemoved"_s);
-    box.exec();
+    showInformationBox(window, u"SongsRemoved"_s, paragraphs.join(u"\n\n"_s));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "ui/drop/namelist.h"
 #include "ui/drop/songdrop.h"
-#include "ui/messages/applicationtitle.h"
 #include "ui/messages/errorbox.h"
 #include "ui/messages/informationbox.h"
 #include "ui/removal/uncheckedremoval.h"
@@ -41,8 +40,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -78,7 +77,13 @@ TMainForm::TMainForm(QWidget *parent)
     , Bevel1(named(new QFrame(this), u"Bevel1"_s))
     , m_rows(CheckListBox)
     , m_lastPlaylist(u"PLAYLIST.DAT"_s)
-    , m_cardWork(this, [this](const std::function<void()> &then) { showingFailures(then); })
+    , m_cardWork(this, [this](const std::function<void()> &then) {
+        showingFailures([this, &then] {
+            // Whatever the work did on the card, or failed to do, the room line looks at it anew.
+            const auto lookAgain = qScopeGuard([this] { RoomLabel->lookAtRoom(); });
+            then();
+        });
+    })
 {
     // Before a screen reader first asks for the list.
     TrackListAccessible::install();
@@ -156,7 +161,7 @@ void TMainForm::runHandler(const std::function<void()> &handler)
     // One action at a time. While card work runs, input to the window is held, and so it is while
     // a dialog of an action is up; a screen reader's press of a button reaches its handler all the
     // same, and is dropped here.
-    if (m_cardWork.isRunning() || QApplication::activeModalWidget())
+    if (isBusy())
         return;
     showingFailures(handler);
 }
@@ -169,8 +174,6 @@ void TMainForm::showingFailures(const std::function<void()> &handler)
     } catch (...) {
         failure = std::current_exception();
     }
-    // Whatever the handler did on the card, or failed to do, the room line looks at it anew.
-    RoomLabel->lookAtRoom();
     if (failure)
         showErrorBox(this, failureText(failure));
 }
@@ -293,11 +296,12 @@ bool TMainForm::isBusy() const
 void TMainForm::CardFilesGone(const QByteArrayList &names)
 {
     if (isBusy()) {
+        const bool asking = !m_goneWhileBusy.empty();
         for (const QByteArray &name : names)
             m_goneWhileBusy.push_back(name.toStdString());
         // The action under way may bring a file back (a drop): asked again once it has ended.
-        constexpr int whileBusy = 250;
-        QTimer::singleShot(whileBusy, m_cardWatch.get(), [this] { recheckGoneWhileBusy(); });
+        if (!asking)
+            recheckGoneWhileBusy();
         return;
     }
     std::vector<int> rows;
@@ -431,12 +435,9 @@ void TMainForm::tellTracksMissing(const std::vector<std::size_t> &missing, const
         names.push_back(m_rows.systemName(tickedRows[track]));
     }
     removeRowsWithoutFile(rows);
-    QMessageBox box(QMessageBox::Information, applicationTitle(),
-                    u"Diese Titel sind nicht mehr auf der Karte, die Playliste nennt sie nicht:\n\n"_s
-                        + nameList(names, names.size()),
-                    QMessageBox::Ok, this);
-    box.setObjectName(u"TracksMissing"_s);
-    box.exec();
+    showInformationBox(this, u"TracksMissing"_s,
+                       u"Diese Titel sind nicht mehr auf der Karte, die Playliste nennt sie nicht:\n\n"_s
+                           + nameList(names, names.size()));
 }
 
 void TMainForm::CheckListBoxContextPopup(const QPoint &position)
@@ -567,10 +568,7 @@ void TMainForm::MenuEjectCardClick()
                     return;
                 // Said, as file managers say it: otherwise the card just vanishes from the
                 // selector, and the list still shows its tracks.
-                QMessageBox box(QMessageBox::Information, applicationTitle(),
-                                u"Die Karte ist ausgeworfen und kann gezogen werden."_s, QMessageBox::Ok, this);
-                box.setObjectName(u"CardEjected"_s);
-                box.exec();
+                showInformationBox(this, u"CardEjected"_s, u"Die Karte ist ausgeworfen und kann gezogen werden."_s);
             });
         });
     });
