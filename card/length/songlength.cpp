@@ -1,5 +1,6 @@
 #include "songlength.h"
 
+#include "card/files/byteorder.h"
 #include "card/tags/songfile.h"
 #include "mpegframe.h"
 
@@ -22,22 +23,6 @@ constexpr int mostLeadingTags = 4;
 constexpr long long id3v2HeaderBytes = 10;
 constexpr long long id3v1Bytes = 128;
 constexpr long long apeFooterBytes = 32;
-
-std::uint32_t bigEndian(std::string_view bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = (value << 8U) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-std::uint32_t littleEndian(std::string_view bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 4; i-- > 0;)
-        value = (value << 8U) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
 
 std::string readBytes(SongBytes &song, long long offset, std::size_t count)
 {

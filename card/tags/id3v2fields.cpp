@@ -1,5 +1,6 @@
 #include "id3v2fields.h"
 
+#include "card/files/byteorder.h"
 #include "id3v2text.h"
 #include "tagwindow.h"
 
@@ -34,12 +35,6 @@ constexpr int mostFramesParsed = 64;
 unsigned char byteAt(std::string_view bytes, std::size_t at)
 {
     return static_cast<unsigned char>(bytes[at]);
-}
-
-std::uint32_t bigEndian(std::string_view bytes, std::size_t at)
-{
-    return std::uint32_t{byteAt(bytes, at)} << 24 | std::uint32_t{byteAt(bytes, at + 1)} << 16
-        | std::uint32_t{byteAt(bytes, at + 2)} << 8 | byteAt(bytes, at + 3);
 }
 
 // Seven bits a byte, as the format stores sizes; as TagLib reads them, a size with a byte's high

@@ -1,5 +1,6 @@
 #include "trailingtags.h"
 
+#include "card/files/byteorder.h"
 #include "tagtext.h"
 
 #include "core/asciicase.h"
@@ -20,14 +21,6 @@ constexpr std::size_t apeFooterSize = 32;
 // absurd size or count from costing more than an ordinary song.
 constexpr std::size_t largestApeTag = std::size_t{64} * 1024;
 constexpr std::uint32_t mostApeItems = 64;
-
-std::uint32_t littleEndian(std::string_view bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t k = 4; k > 0; --k)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + k - 1]);
-    return value;
-}
 
 // A text field of the ID3v1 tag: Latin-1, ended by a zero where it is shorter than its place.
 void offerId3v1Text(std::string_view tag, std::size_t at, AlbumFields::Field field, AlbumFields &fields)
