@@ -1,5 +1,6 @@
 #include "cardroot.h"
 
+#include "card/files/pathparts.h"
 #include "card/files/systemerror.h"
 #include "mountline.h"
 
@@ -9,18 +10,7 @@
 
 namespace card {
 
-namespace {
-
-// The path without its trailing "/": with it, the system would follow a link at the last name.
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.ends_with('/'))
-        path.pop_back();
-    return path;
-}
-
-} // namespace
-
+// Without its trailing "/": with it, the system would follow a link at the last name.
 CardRoot::CardRoot(std::string path)
     : m_path(std::move(path))
     , m_folder(::open(withoutTrailingSlashes(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))

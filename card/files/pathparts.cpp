@@ -1,5 +1,7 @@
 #include "pathparts.h"
 
+#include <utility>
+
 namespace card {
 
 PathParts splitPath(const std::string &fileName)
@@ -12,9 +14,15 @@ PathParts splitPath(const std::string &fileName)
 
 std::string fileNameOfPath(std::string path)
 {
+    path = withoutTrailingSlashes(std::move(path));
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
     while (path.size() > 1 && path.ends_with('/'))
         path.pop_back();
-    return path.substr(path.rfind('/') + 1);
+    return path;
 }
 
 } // namespace card

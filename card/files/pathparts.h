@@ -16,4 +16,7 @@ PathParts splitPath(const std::string &fileName);
 // The last part of a path, a folder's without its trailing "/".
 std::string fileNameOfPath(std::string path);
 
+// The path without its trailing "/" ("/" itself stays).
+std::string withoutTrailingSlashes(std::string path);
+
 } // namespace card
